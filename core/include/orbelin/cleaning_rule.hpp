@@ -1,0 +1,37 @@
+#pragma once
+// The rule that cleans one subtitle line: cut everything through the first
+// closing marker, twice, as an edit control's selection and cut would.
+#include <string>
+#include <string_view>
+
+#include "orbelin/line_editor.hpp"
+
+namespace orbelin {
+
+struct Markers {
+    std::string_view open = "{";   // only its length matters: the cut starts at length - 1
+    std::string_view close = "}";  // the cut runs up to and including its first character
+};
+
+struct CleanedLine {
+    // The cleaned line is head + tail; head is empty unless the opening
+    // marker is longer than one character, so usually the line is just tail,
+    // a suffix of the input.
+    std::string_view head;
+    std::string_view tail;
+    // The last non-empty piece that was cut (what the clipboard ends up
+    // holding); empty when nothing was cut.
+    std::string_view lastCut;
+
+    [[nodiscard]] bool isSuffix() const noexcept { return head.empty(); }
+    [[nodiscard]] std::string text() const { return std::string(head) + std::string(tail); }
+};
+
+// Runs the rule's steps on `editor`, which holds the line to clean; returns
+// the last non-empty piece cut, if any.
+std::string_view cleanIn(LineEditor& editor, const Markers& markers);
+
+// The rule as a function of the line alone. Views point into `line`.
+CleanedLine cleanLine(std::string_view line, const Markers& markers = {});
+
+}  // namespace orbelin

@@ -1,0 +1,79 @@
+#pragma once
+// An ordered list of lines stored compactly: one span per line pointing into
+// shared text buffers, never one heap string per line. A list can hold views
+// of another list's text (a cleaned line is a suffix of its source line), so
+// cleaning a file copies no text at all.
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "orbelin/text_encoding.hpp"
+
+namespace orbelin {
+
+// Keeps a block of text alive for every list that points into it.
+using SharedText = std::shared_ptr<const char[]>;
+
+class LineList {
+public:
+    LineList() = default;
+    LineList(LineList&&) noexcept = default;
+    LineList& operator=(LineList&&) noexcept = default;
+    // Copies would share the append area of the original; nothing needs them.
+    LineList(const LineList&) = delete;
+    LineList& operator=(const LineList&) = delete;
+
+    [[nodiscard]] std::size_t size() const noexcept { return spans_.size(); }
+    [[nodiscard]] bool empty() const noexcept { return spans_.empty(); }
+    [[nodiscard]] std::string_view operator[](std::size_t i) const noexcept {
+        return {spans_[i].data, spans_[i].size};
+    }
+
+    // The encoding the lines came from and are saved back in.
+    [[nodiscard]] TextEncoding encoding() const noexcept { return encoding_; }
+    void setEncoding(TextEncoding e) noexcept { encoding_ = e; }
+
+    // Appends a copy of `line`. Throws InsertError if the list refuses it.
+    void append(std::string_view line);
+
+    // Appends `line` without copying; `owner` must hold the bytes of `line`.
+    // Throws InsertError if the list refuses it.
+    void appendShared(std::string_view line, const SharedText& owner);
+
+    // Appends `line` without copying; `line` must lie in text that `source`
+    // holds (a suffix of one of its lines, say). Throws InsertError if refused.
+    void appendShared(std::string_view line, const LineList& source);
+
+    void reserve(std::size_t lines);
+    void clear() noexcept;
+
+    // The most lines the list accepts; past it append throws InsertError.
+    [[nodiscard]] std::size_t capacityLimit() const noexcept { return limit_; }
+    void setCapacityLimit(std::size_t lines) noexcept { limit_ = lines; }
+
+private:
+    struct Span {
+        const char* data;
+        std::size_t size;
+    };
+
+    void pushSpan(Span s);
+    void keepAlive(const SharedText& owner);
+    void adoptOwnersOf(const LineList& source);
+    char* reserveCopySpace(std::size_t bytes);
+
+    std::vector<Span> spans_;
+    std::vector<SharedText> owners_;  // every buffer some span points into
+    // The list whose buffers were last adopted, so sharing from it again is O(1).
+    const LineList* adoptedFrom_ = nullptr;
+    std::size_t adoptedCount_ = 0;
+    const char* adoptedLast_ = nullptr;
+    char* copyCursor_ = nullptr;      // free space in the newest owned chunk
+    std::size_t copySpace_ = 0;
+    std::size_t limit_ = std::numeric_limits<std::size_t>::max();
+    TextEncoding encoding_ = TextEncoding::Bytes;
+};
+
+}  // namespace orbelin

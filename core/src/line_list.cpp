@@ -1,0 +1,109 @@
+#include "orbelin/line_list.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "orbelin/errors.hpp"
+
+namespace orbelin {
+
+namespace {
+// Copied lines are packed into chunks so short lines cost no allocation each.
+constexpr std::size_t kCopyChunk = 64 * 1024;
+}  // namespace
+
+void LineList::pushSpan(Span s) {
+    if (spans_.size() >= limit_) throw InsertError();
+    try {
+        spans_.push_back(s);
+    } catch (const std::bad_alloc&) {
+        throw InsertError();
+    } catch (const std::length_error&) {
+        throw InsertError();
+    }
+}
+
+void LineList::keepAlive(const SharedText& owner) {
+    // Lines are appended in runs from the same buffer; checking the newest
+    // owner keeps this O(1) per line.
+    if (!owners_.empty() && owners_.back() == owner) return;
+    if (std::find(owners_.begin(), owners_.end(), owner) != owners_.end()) return;
+    try {
+        owners_.push_back(owner);
+    } catch (const std::bad_alloc&) {
+        throw InsertError();
+    }
+}
+
+char* LineList::reserveCopySpace(std::size_t bytes) {
+    if (bytes <= copySpace_) return copyCursor_;
+    const std::size_t chunkSize = std::max(bytes, kCopyChunk);
+    SharedText chunk;
+    try {
+        chunk = SharedText(new char[chunkSize]);
+        owners_.push_back(chunk);
+    } catch (const std::bad_alloc&) {
+        throw InsertError();
+    }
+    copyCursor_ = const_cast<char*>(chunk.get());  // ours alone until shared
+    copySpace_ = chunkSize;
+    return copyCursor_;
+}
+
+void LineList::append(std::string_view line) {
+    if (spans_.size() >= limit_) throw InsertError();
+    if (line.empty()) {
+        pushSpan({nullptr, 0});
+        return;
+    }
+    char* dest = reserveCopySpace(line.size());
+    std::memcpy(dest, line.data(), line.size());
+    pushSpan({dest, line.size()});
+    copyCursor_ += line.size();
+    copySpace_ -= line.size();
+}
+
+void LineList::appendShared(std::string_view line, const SharedText& owner) {
+    if (spans_.size() >= limit_) throw InsertError();
+    keepAlive(owner);
+    pushSpan({line.data(), line.size()});
+}
+
+void LineList::adoptOwnersOf(const LineList& source) {
+    if (&source == this || source.owners_.empty()) return;
+    const char* last = source.owners_.back().get();
+    if (adoptedFrom_ == &source && adoptedCount_ == source.owners_.size() && adoptedLast_ == last) return;
+    for (const SharedText& owner : source.owners_) keepAlive(owner);
+    adoptedFrom_ = &source;
+    adoptedCount_ = source.owners_.size();
+    adoptedLast_ = last;
+}
+
+void LineList::appendShared(std::string_view line, const LineList& source) {
+    if (spans_.size() >= limit_) throw InsertError();
+    adoptOwnersOf(source);
+    pushSpan({line.data(), line.size()});
+}
+
+void LineList::reserve(std::size_t lines) {
+    try {
+        spans_.reserve(std::min(lines, limit_));
+    } catch (const std::bad_alloc&) {
+        throw InsertError();
+    } catch (const std::length_error&) {
+        throw InsertError();
+    }
+}
+
+void LineList::clear() noexcept {
+    spans_.clear();
+    owners_.clear();
+    adoptedFrom_ = nullptr;
+    adoptedCount_ = 0;
+    adoptedLast_ = nullptr;
+    copyCursor_ = nullptr;
+    copySpace_ = 0;
+}
+
+}  // namespace orbelin

@@ -1,0 +1,134 @@
+#include "os_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <new>
+
+#include "orbelin/errors.hpp"
+
+namespace orbelin::os {
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name beside `path` that no other save, in this process or another, uses.
+int createTemporaryBeside(const std::string& path, std::string& tempPath) {
+    static std::atomic<unsigned> counter{0};
+    const std::string stem = folderOf(path) + "/." + nameOf(path) + "." + std::to_string(::getpid()) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = stem + std::to_string(counter++) + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+FileContents readWholeFile(const std::string& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) throw OpenError(path);
+
+    // The size is a hint: files that grow, shrink or report no size
+    // (/proc, pipes) are read to their real end.
+    std::size_t capacity = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
+    FileContents file;
+    try {
+        file.data = SharedText(new char[capacity]);
+    } catch (const std::bad_alloc&) {
+        throw ReadError();
+    }
+    for (;;) {
+        if (file.size == capacity) {
+            const std::size_t grown = capacity * 2;
+            SharedText bigger(new char[grown]);
+            std::copy_n(file.data.get(), file.size, const_cast<char*>(bigger.get()));
+            file.data = std::move(bigger);
+            capacity = grown;
+        }
+        char* dest = const_cast<char*>(file.data.get()) + file.size;
+        const ssize_t got = ::read(fd.get(), dest, capacity - file.size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw ReadError();
+        if (got == 0) break;
+        file.size += static_cast<std::size_t>(got);
+    }
+    return file;
+}
+
+ReplacingFile::ReplacingFile(const std::string& path) : path_(path) {
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) throw CreateError(path);
+    // Permission bits do not stop root, but a read-only output is still a
+    // refusal the user asked for.
+    if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) throw CreateError(path);
+
+    if (exists && !S_ISREG(existing.st_mode)) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd_ < 0) throw CreateError(path);
+        return;
+    }
+    fd_ = createTemporaryBeside(path, tempPath_);
+    if (fd_ < 0) throw CreateError(path);
+    if (exists) ::fchmod(fd_, existing.st_mode & 07777);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+void ReplacingFile::write(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd_, data, size);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) throw WriteError();
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+}
+
+void ReplacingFile::commit() {
+    // Flush to disk before the rename, so a crash never leaves a short file
+    // under the output's name. Devices that cannot sync are not an error.
+    if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) throw WriteError();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) throw WriteError();
+    if (tempPath_.empty()) return;
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) throw CreateError(path_);
+    tempPath_.clear();
+}
+
+}  // namespace orbelin::os

@@ -1,0 +1,79 @@
+#include "orbelin/line_split.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "temp_dir.hpp"
+
+namespace orbelin {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    Lines lines;
+};
+
+LineList split(const std::string& text) {
+    SharedText owner(new char[text.size() + 1]);
+    std::memcpy(const_cast<char*>(owner.get()), text.data(), text.size());
+    LineList list;
+    splitLines({owner.get(), text.size()}, owner, list);
+    return list;
+}
+
+class Splitting : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(Splitting, GivesTheLinesOfTheText) {
+    EXPECT_EQ(testing::linesOf(split(GetParam().text)), GetParam().lines);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Splitting,
+    ::testing::Values(
+        SplitCase{"Empty", "", {}},
+        SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+        SplitCase{"Lf", "a\nb\n", {"a", "b"}},
+        SplitCase{"Cr", "a\rb\r", {"a", "b"}},
+        SplitCase{"NoFinalBreak", "a\r\nb", {"a", "b"}},
+        SplitCase{"OnlyABreak", "\r\n", {""}},
+        SplitCase{"LfCrGivesAnExtraLine", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"CrCr", "a\r\rb", {"a", "", "b"}},
+        SplitCase{"CrLfLf", "a\r\n\nb", {"a", "", "b"}},
+        SplitCase{"BlankLinesStay", "a\n\n\nb", {"a", "", "", "b"}},
+        SplitCase{"MixedBreaks", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        SplitCase{"NulEndsTheText", "a\r\nb\0c\r\nd"s, {"a", "b"}},
+        SplitCase{"NulFirst", "\0a"s, {}},
+        SplitCase{"NulAfterBreak", "a\n\0b"s, {"a"}},
+        SplitCase{"NoTrimming", " \ta \t\r\n", {" \ta \t"}},
+        SplitCase{"HighBytes", "\xEF\xBB\xBF\xFF\xFE\n", {"\xEF\xBB\xBF\xFF\xFE"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Splitting, KeepsLongLinesWhole) {
+    const std::string longLine(1 << 20, 'x');
+    const LineList list = split(longLine + "\r\nshort\r\n" + longLine);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], longLine);
+    EXPECT_EQ(list[1], "short");
+    EXPECT_EQ(list[2], longLine);
+}
+
+TEST(Splitting, LinesAreViewsIntoTheBufferNotCopies) {
+    const std::string text = "one\ntwo\n";
+    SharedText owner(new char[text.size()]);
+    std::memcpy(const_cast<char*>(owner.get()), text.data(), text.size());
+    LineList list;
+    splitLines({owner.get(), text.size()}, owner, list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].data(), owner.get() + 4);
+}
+
+}  // namespace
+}  // namespace orbelin
