@@ -16,7 +16,7 @@ std::size_t positionInEditor(std::string_view sub, const LineEditor& editor) {
     return position(sub, editor.text());  // only with openers longer than one byte
 }
 
-bool within(std::string_view part, std::string_view whole) {
+[[maybe_unused]] bool within(std::string_view part, std::string_view whole) {
     const std::less_equal<const char*> le;
     return part.empty() ||
            (le(whole.data(), part.data()) && le(part.data() + part.size(), whole.data() + whole.size()));

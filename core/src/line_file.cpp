@@ -1,12 +1,15 @@
 #include "orbelin/line_file.hpp"
 
+#include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "orbelin/errors.hpp"
 #include "orbelin/line_split.hpp"
 #include "orbelin/wtf8.hpp"
-#include "os_file.hpp"
+#include "os.hpp"
 
 namespace orbelin {
 
@@ -29,7 +32,7 @@ os::FileContents utf16AsWtf8(const os::FileContents& raw, TextEncoding e, const 
     const std::size_t unitCount = (raw.size - 2) / 2;
     os::FileContents text;
     try {
-        text.data = SharedText(new char[wtf8::maxBytesFor(unitCount) + 1]);
+        text.data = makeSharedText(wtf8::maxBytesFor(unitCount) + 1);
     } catch (const std::bad_alloc&) {
         throw ReadError();
     }
@@ -45,24 +48,30 @@ os::FileContents utf16AsWtf8(const os::FileContents& raw, TextEncoding e, const 
 // Collects output in large blocks so a file of short lines costs few writes.
 class BlockWriter {
 public:
-    explicit BlockWriter(os::ReplacingFile& file) : file_(file) { block_.reserve(kBlock); }
+    explicit BlockWriter(os::ReplacingFile& file) : file_(file), block_(new char[kBlock]) {}
+
     void put(std::string_view bytes) {
-        if (block_.size() + bytes.size() > kBlock) flush();
-        if (bytes.size() >= kBlock) {
-            file_.write(bytes.data(), bytes.size());
-        } else {
-            block_.append(bytes);
+        if (bytes.size() > kBlock - used_) {
+            flush();
+            if (bytes.size() >= kBlock) {  // a huge line goes out as it is
+                file_.write(bytes.data(), bytes.size());
+                return;
+            }
         }
+        std::memcpy(block_.get() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
     }
+
     void flush() {
-        file_.write(block_.data(), block_.size());
-        block_.clear();
+        file_.write(block_.get(), used_);
+        used_ = 0;
     }
 
 private:
-    static constexpr std::size_t kBlock = 1 << 20;
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
     os::ReplacingFile& file_;
-    std::string block_;
+    std::unique_ptr<char[]> block_;
+    std::size_t used_ = 0;
 };
 
 void writeBytes(const LineList& list, BlockWriter& out) {
@@ -89,13 +98,30 @@ void writeUtf16(const LineList& list, BlockWriter& out) {
 }  // namespace
 
 LineList loadLineFile(const std::string& path) {
-    os::FileContents file = os::readWholeFile(path);
-    const TextEncoding encoding = encodingOf({file.data.get(), file.size});
-    if (encoding != TextEncoding::Bytes) file = utf16AsWtf8(file, encoding, path);
-
+    // 8-bit text is split as it is read, while each chunk is still in the
+    // cache; UTF-16 text is converted once it is all there.
     LineList lines;
+    std::optional<LineSplitter> splitter;
+    const auto splitWhileReading = [&](const os::FileContents& soFar, bool moved) {
+        if (soFar.size < 2 || encodingOf({soFar.data.get(), 2}) != TextEncoding::Bytes) return;
+        if (moved || !splitter) {
+            lines = LineList();
+            lines.keepText(soFar.data);
+            splitter.emplace(soFar.data.get(), lines);
+        }
+        splitter->advance(soFar.data.get() + soFar.size);
+    };
+    os::FileContents file = os::readWholeFile(path, splitWhileReading);
+
+    const TextEncoding encoding = encodingOf({file.data.get(), file.size});
+    if (encoding == TextEncoding::Bytes && splitter) {
+        splitter->finish(file.data.get() + file.size);
+    } else {
+        if (encoding != TextEncoding::Bytes) file = utf16AsWtf8(file, encoding, path);
+        lines = LineList();
+        splitLines({file.data.get(), file.size}, file.data, lines);
+    }
     lines.setEncoding(encoding);
-    splitLines({file.data.get(), file.size}, file.data, lines);
     return lines;
 }
 

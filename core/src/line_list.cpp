@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kCopyChunk = 64 * 1024;
 }  // namespace
 
-void LineList::pushSpan(Span s) {
+void LineList::pushSpanSlow(Span s) {
     if (spans_.size() >= limit_) throw InsertError();
     try {
         spans_.push_back(s);
@@ -41,7 +41,7 @@ char* LineList::reserveCopySpace(std::size_t bytes) {
     const std::size_t chunkSize = std::max(bytes, kCopyChunk);
     SharedText chunk;
     try {
-        chunk = SharedText(new char[chunkSize]);
+        chunk = makeSharedText(chunkSize);
         owners_.push_back(chunk);
     } catch (const std::bad_alloc&) {
         throw InsertError();
@@ -70,7 +70,7 @@ void LineList::appendShared(std::string_view line, const SharedText& owner) {
     pushSpan({line.data(), line.size()});
 }
 
-void LineList::adoptOwnersOf(const LineList& source) {
+void LineList::keepTextOf(const LineList& source) {
     if (&source == this || source.owners_.empty()) return;
     const char* last = source.owners_.back().get();
     if (adoptedFrom_ == &source && adoptedCount_ == source.owners_.size() && adoptedLast_ == last) return;
@@ -82,7 +82,7 @@ void LineList::adoptOwnersOf(const LineList& source) {
 
 void LineList::appendShared(std::string_view line, const LineList& source) {
     if (spans_.size() >= limit_) throw InsertError();
-    adoptOwnersOf(source);
+    keepTextOf(source);
     pushSpan({line.data(), line.size()});
 }
 

@@ -9,12 +9,16 @@
 #include <string_view>
 #include <vector>
 
+#include "orbelin/large_allocator.hpp"
 #include "orbelin/text_encoding.hpp"
 
 namespace orbelin {
 
 // Keeps a block of text alive for every list that points into it.
 using SharedText = std::shared_ptr<const char[]>;
+
+// A new writable block of `bytes` bytes to hold text. Throws std::bad_alloc.
+SharedText makeSharedText(std::size_t bytes);
 
 class LineList {
 public:
@@ -46,6 +50,17 @@ public:
     // holds (a suffix of one of its lines, say). Throws InsertError if refused.
     void appendShared(std::string_view line, const LineList& source);
 
+    // Keeps `owner` alive for this list, so lines in it can be appended with
+    // appendKept.
+    void keepText(const SharedText& owner) { keepAlive(owner); }
+
+    // Keeps the text of `source` alive for this list, so its lines (or parts
+    // of them) can be appended with appendKept.
+    void keepTextOf(const LineList& source);
+    // Appends `line` without copying; it must lie in text this list already
+    // keeps alive. Throws InsertError if refused.
+    void appendKept(std::string_view line) { pushSpan({line.data(), line.size()}); }
+
     void reserve(std::size_t lines);
     void clear() noexcept;
 
@@ -59,12 +74,18 @@ private:
         std::size_t size;
     };
 
-    void pushSpan(Span s);
+    void pushSpan(Span s) {
+        if (spans_.size() < limit_ && spans_.size() < spans_.capacity()) {
+            spans_.push_back(s);  // the common case, kept inline
+        } else {
+            pushSpanSlow(s);
+        }
+    }
+    void pushSpanSlow(Span s);
     void keepAlive(const SharedText& owner);
-    void adoptOwnersOf(const LineList& source);
     char* reserveCopySpace(std::size_t bytes);
 
-    std::vector<Span> spans_;
+    std::vector<Span, memory::LargeAllocator<Span>> spans_;
     std::vector<SharedText> owners_;  // every buffer some span points into
     // The list whose buffers were last adopted, so sharing from it again is O(1).
     const LineList* adoptedFrom_ = nullptr;

@@ -1,6 +1,7 @@
-#include "os_file.hpp"
+#include "os.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,51 @@
 #include <atomic>
 #include <cerrno>
 #include <new>
+#include <utility>
 
 #include "orbelin/errors.hpp"
+#include "orbelin/large_allocator.hpp"
+
+namespace orbelin {
+
+namespace memory {
+
+namespace {
+// Below this, the ordinary heap is faster and wastes nothing.
+constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+}  // namespace
+
+void* allocate(std::size_t bytes) {
+    if (bytes < kLargeBlock) return ::operator new(bytes);
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(block, bytes, MADV_HUGEPAGE);  // a hint; fine where unsupported
+    return block;
+}
+
+void release(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr) return;
+    if (bytes < kLargeBlock) {
+        ::operator delete(block);
+    } else {
+        ::munmap(block, bytes);
+    }
+}
+
+}  // namespace memory
+
+SharedText makeSharedText(std::size_t bytes) {
+    bytes = std::max<std::size_t>(bytes, 1);
+    char* block = static_cast<char*>(memory::allocate(bytes));
+    try {
+        return SharedText(block, [bytes](const char* p) { memory::release(const_cast<char*>(p), bytes); });
+    } catch (...) {
+        memory::release(block, bytes);
+        throw;
+    }
+}
+
+}  // namespace orbelin
 
 namespace orbelin::os {
 
@@ -54,7 +98,10 @@ int createTemporaryBeside(const std::string& path, std::string& tempPath) {
 
 }  // namespace
 
-FileContents readWholeFile(const std::string& path) {
+FileContents readWholeFile(const std::string& path, const ReadProgress& progress) {
+    // Small enough that what was just read is still in the cache when
+    // `progress` looks at it.
+    constexpr std::size_t kChunk = std::size_t{256} << 10;
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) throw OpenError(path);
@@ -64,24 +111,27 @@ FileContents readWholeFile(const std::string& path) {
     std::size_t capacity = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
     FileContents file;
     try {
-        file.data = SharedText(new char[capacity]);
+        file.data = makeSharedText(capacity);
     } catch (const std::bad_alloc&) {
         throw ReadError();
     }
+    bool moved = false;
     for (;;) {
         if (file.size == capacity) {
+            moved = true;
             const std::size_t grown = capacity * 2;
-            SharedText bigger(new char[grown]);
+            SharedText bigger = makeSharedText(grown);
             std::copy_n(file.data.get(), file.size, const_cast<char*>(bigger.get()));
             file.data = std::move(bigger);
             capacity = grown;
         }
         char* dest = const_cast<char*>(file.data.get()) + file.size;
-        const ssize_t got = ::read(fd.get(), dest, capacity - file.size);
+        const ssize_t got = ::read(fd.get(), dest, std::min(capacity - file.size, kChunk));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw ReadError();
         if (got == 0) break;
         file.size += static_cast<std::size_t>(got);
+        if (progress) progress(file, std::exchange(moved, false));
     }
     return file;
 }

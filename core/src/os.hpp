@@ -1,6 +1,8 @@
 #pragma once
-// The only place the core talks to the operating system.
+// The only place the core talks to the operating system (with the large
+// block allocation in os.cpp).
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "orbelin/line_list.hpp"
@@ -12,9 +14,14 @@ struct FileContents {
     std::size_t size = 0;
 };
 
+// Called after each read with everything read so far, so the bytes can be
+// used while they are still in the cache. `moved` says the buffer was
+// replaced by a larger one: views into the earlier one are no longer valid.
+using ReadProgress = std::function<void(const FileContents& soFar, bool moved)>;
+
 // Reads the whole file. Throws OpenError if it cannot be opened (or is a
 // folder), ReadError if reading fails part way.
-FileContents readWholeFile(const std::string& path);
+FileContents readWholeFile(const std::string& path, const ReadProgress& progress = {});
 
 // An output file that replaces `path` only on commit(): the bytes go to a
 // temporary file beside it, which is flushed to disk and renamed over `path`.

@@ -1,0 +1,34 @@
+#pragma once
+// The main form: a Start button and a progress gauge that turn, after one
+// cleaning run, into a window showing the cleaned lines.
+#include "tform.hpp"
+#include "ui_orbl.h"
+
+class TORBL : public widgets::TForm, private Ui::TORBL {
+    Q_OBJECT
+public:
+    explicit TORBL(QWidget* parent = nullptr);
+
+    // The components, created from the form description in this order:
+    // f1 (opening marker and the per-line event), v (Start), ed (line editor),
+    // f2 (closing marker), op (open dialog), m1 (source lines),
+    // m2 (cleaned lines), pro (progress gauge).
+    using Ui::TORBL::ed;
+    using Ui::TORBL::f1;
+    using Ui::TORBL::f2;
+    using Ui::TORBL::m1;
+    using Ui::TORBL::m2;
+    using Ui::TORBL::op;
+    using Ui::TORBL::pro;
+    using Ui::TORBL::v;
+
+public slots:
+    // Start: asks for a subtitle file and cleans every line of it.
+    void ok(QObject* sender);
+    // Cleans the line in the line editor into the result list.
+    void f(QObject* sender);
+    // On close after a run: offers to save the cleaned lines.
+    void cl(QObject* sender);
+};
+
+extern TORBL* ORBL;

@@ -1,0 +1,25 @@
+#pragma once
+// Allocation for the big arrays of a line file (its text, its line spans).
+// Large blocks come straight from the system in huge pages where it offers
+// them: fresh memory is faulted in 2 MiB at a time instead of 4 KiB, which on
+// a file of millions of lines costs more than the work done in it.
+#include <cstddef>
+#include <new>
+
+namespace orbelin::memory {
+
+void* allocate(std::size_t bytes);                 // throws std::bad_alloc
+void release(void* block, std::size_t bytes) noexcept;  // `bytes` as allocated
+
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(memory::allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { memory::release(p, n * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
+}  // namespace orbelin::memory

@@ -1,0 +1,167 @@
+// The smaller components: the line editor, the find and open dialogs, the
+// button's keys, the form's outer geometry and the display of stored bytes.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QtTest>
+
+#include "application.hpp"
+#include "clipboard.hpp"
+#include "dialog_seam.hpp"
+#include "eabort.hpp"
+#include "line_text.hpp"
+#include "orbelin/line_list.hpp"
+#include "tbutton.hpp"
+#include "tedit.hpp"
+#include "tfinddialog.hpp"
+#include "tform.hpp"
+#include "topendialog.hpp"
+#include "tstrings.hpp"
+
+using namespace widgets;
+
+class ComponentsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { DialogSeam::reset(); }
+
+    void editorCutsLikeAnEditControlAndFillsTheClipboard() {
+        TEdit ed;
+        const std::string line = "{1025}{1090}Good evening.";
+        ed.setText(line);
+        ed.setSelStart(0);
+        ed.setSelLength(6);
+        ed.cutToClipboard();
+        QCOMPARE(ed.text(), std::string("{1090}Good evening."));
+        ed.setSelStart(0);  // an empty selection cuts nothing and leaves the clipboard
+        ed.cutToClipboard();
+        QCOMPARE(ed.text(), std::string("{1090}Good evening."));
+        Clipboard::publish();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{1025}"));
+    }
+
+    void clipboardIsWrittenOnceWithTheLastStagedText() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        Clipboard::stage("{1}", orbelin::TextEncoding::Bytes);
+        Clipboard::stage("{2}", orbelin::TextEncoding::Bytes);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));  // not yet
+        Clipboard::publish();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{2}"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("after"));
+        Clipboard::publish();  // nothing staged since: nothing written
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("after"));
+    }
+
+    void linesAreShownDecodedButStoredAsBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ascii") << QByteArray("Good evening.") << int(orbelin::TextEncoding::Bytes) << "Good evening.";
+        QTest::newRow("utf-8") << QByteArray("Bun\xC4\x83 seara") << int(orbelin::TextEncoding::Bytes)
+                               << QString::fromUtf8("Bun\xC4\x83 seara");
+        QTest::newRow("windows-1250") << QByteArray("\xBA\x9E\xE3\x80") << int(orbelin::TextEncoding::Bytes)
+                                      << QString::fromUtf8("\xC5\x9F\xC5\xBE\xC4\x83\xE2\x82\xAC");
+        QTest::newRow("undefined byte stays a control") << QByteArray("\x81") << int(orbelin::TextEncoding::Bytes)
+                                                        << QString(QChar(0x81));
+        QTest::newRow("from utf-16") << QByteArray("\xF0\x9F\x98\x80\xED\xA0\x80")
+                                     << int(orbelin::TextEncoding::Utf16LE)
+                                     << QString::fromUtf16(u"\U0001F600\xD800");
+    }
+
+    void linesAreShownDecodedButStoredAsBytes() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, encoding);
+        QFETCH(QString, shown);
+        QCOMPARE(displayText({bytes.constData(), std::size_t(bytes.size())}, orbelin::TextEncoding(encoding)), shown);
+    }
+
+    void findDialogHoldsItsMarkerAndFiresItsEvent() {
+        TFindDialog f1;
+        f1.setFindText(QStringLiteral("{"));
+        QCOMPARE(f1.findBytes(), std::string("{"));
+        f1.setFindText(QString(300, QLatin1Char('x')));
+        QCOMPARE(f1.findText().size(), 255);  // a find text holds at most 255 characters
+        QObject* seen = nullptr;
+        connect(&f1, &TFindDialog::onFind, this, [&](QObject* sender) { seen = sender; });
+        emit f1.onFind(this);
+        QCOMPARE(seen, this);
+        QVERIFY(!f1.isVisibleTo(nullptr));
+    }
+
+    void openDialogFilterBecomesQtNameFilters() {
+        QCOMPARE(TOpenDialog::nameFilters(QStringLiteral("Subtitrari|*.txt;*.sub|Alte Tipuri|*.*")),
+                 QStringList({"Subtitrari (*.txt *.sub)", "Alte Tipuri (*)"}));
+        QCOMPARE(TOpenDialog::nameFilters(QString()), QStringList());
+    }
+
+    void openDialogKeepsThePreviousNameWhenCancelled() {
+        TOpenDialog op;
+        op.setFileName(QStringLiteral("/films/a.sub"));
+        DialogSeam::queueOpenFile(std::nullopt);
+        QVERIFY(!op.execute());
+        QCOMPARE(op.fileName(), QStringLiteral("/films/a.sub"));
+        DialogSeam::queueOpenFile(QStringLiteral("/films/b.txt"), 1);
+        QVERIFY(op.execute());
+        QCOMPARE(op.fileName(), QStringLiteral("/films/b.txt"));
+        QCOMPARE(op.filterIndex(), 2);
+        QCOMPARE(DialogSeam::takeOpenFileRequests().size(), 2u);
+    }
+
+    void buttonClickIsAnEventHandlerWithTheButtonAsSender() {
+        TButton v;
+        v.setText(QStringLiteral("&Start"));
+        QObject* seen = nullptr;
+        connect(&v, &TButton::onClick, this, [&](QObject* sender) { seen = sender; });
+        v.click();
+        QCOMPARE(seen, &v);
+
+        // A handler's error is reported, and the program goes on.
+        connect(&v, &TButton::onClick, this, [](QObject*) { throw std::runtime_error("Cannot open file x"); });
+        v.click();
+        const auto messages = DialogSeam::takeMessages();
+        QCOMPARE(messages.size(), 1u);
+        QCOMPARE(messages[0].text, QStringLiteral("Cannot open file x."));
+    }
+
+    void formGeometryIsTheOuterWindow() {
+        TForm form;
+        form.setOuterWidth(353);
+        form.setOuterHeight(49);
+        form.setLeft(287);
+        form.setTop(146);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.frameGeometry(), QRect(287, 146, 353, 49));  // designed: not moved
+        form.setTop(75);
+        form.setLeft(120);
+        form.setOuterHeight(400);
+        form.setOuterWidth(550);
+        QCOMPARE(form.frameGeometry(), QRect(120, 75, 550, 400));
+        QCOMPARE(form.left(), 120);
+        QCOMPARE(form.outerHeight(), 400);
+    }
+
+    void formCloseIsRefusedByEAbortAndByErrors() {
+        TForm form;
+        form.show();
+        int asked = 0;
+        connect(&form, &TForm::onClose, this, [&](QObject*) {
+            if (++asked == 1) throw EAbort();
+            if (asked == 2) throw std::runtime_error("Stream write error");
+        });
+        QVERIFY(!form.close());
+        QCOMPARE(DialogSeam::takeMessages().size(), 0u);  // EAbort is silent
+        QVERIFY(!form.close());
+        QCOMPARE(DialogSeam::takeMessages().size(), 1u);
+        QVERIFY(form.close());
+        QCOMPARE(asked, 3);
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    DialogSeam::setScripted(true);
+    ComponentsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "components_test.moc"

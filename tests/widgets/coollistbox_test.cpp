@@ -1,0 +1,470 @@
+// The owner-drawn list box: row geometry and colours read back from its
+// pixels, sizing, navigation over a million lines, and how lines display.
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTestEventList>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "tcoollistbox.hpp"
+
+using widgets::TCoolListBox;
+
+namespace {
+
+constexpr int kRowHeight = 16;
+const QColor kSilver(192, 192, 192);
+const QColor kSelColor(128, 128, 192);  // $00C08080 on Windows, which stores BGR
+
+// The program's list: silver, 11-pixel font, rows of 16 pixels.
+void makeProgramBox(TCoolListBox& box, int wholeRows = 10) {
+    box.setColor(kSilver);
+    box.setSelColor(kSelColor);
+    box.setFontPixelHeight(11);
+    box.resize(240, 2 * box.frameWidth() + wholeRows * kRowHeight);
+}
+
+bool showAndWait(QWidget& window) {
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+QImage viewportImage(TCoolListBox& box) {
+    return box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage rowImage(TCoolListBox& box, int row) { return viewportImage(box).copy(box.itemRect(row)); }
+
+// Appends `count` lines "line 0000000", "line 0000001", ... as views over a
+// single buffer, the way a loaded file is held.
+void appendNumberedLines(widgets::TStrings& items, int count) {
+    constexpr std::size_t kLength = 12;
+    std::shared_ptr<char[]> buffer(new char[std::size_t(count) * kLength]);
+    char* out = buffer.get();
+    for (int i = 0; i < count; ++i, out += kLength) {
+        std::memcpy(out, "line ", 5);
+        for (int digit = 6, n = i; digit >= 0; --digit, n /= 10) out[5 + digit] = char('0' + n % 10);
+    }
+    const orbelin::SharedText owner = buffer;
+    items.lines().reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) items.lines().appendShared({buffer.get() + i * kLength, kLength}, owner);
+}
+
+// The vertical extent of the pixels in `columns` that differ from `background`.
+struct Ink {
+    int top = INT_MAX;
+    int bottom = INT_MIN;
+    bool found() const { return top <= bottom; }
+};
+
+Ink inkIn(const QImage& image, QRect area, QRgb background) {
+    Ink ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != background) {
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+}  // namespace
+
+class CoolListBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithItsDefaults();
+    void paintsRowsTextColumnAndSelection_data();
+    void paintsRowsTextColumnAndSelection();
+    void centresTextInItsRow_data();
+    void centresTextInItsRow();
+    void drawsDottedFocusRectangleOnlyWithFocus();
+    void keepsToWholeRows_data();
+    void keepsToWholeRows();
+    void alignClientFollowsItsParent();
+    void navigatesAMillionLinesByKey_data();
+    void navigatesAMillionLinesByKey();
+    void showsTheLastLinesAfterEnd();
+    void clickSelectsAndWheelScrolls();
+    void scrollsSidewaysToTheLongestLine();
+    void decodesLinesForDisplay_data();
+    void decodesLinesForDisplay();
+    void showsWindows1250AndUtf8Alike();
+};
+
+void CoolListBoxTest::startsWithItsDefaults() {
+    TCoolListBox box;
+    QCOMPARE(box.itemHeight(), 16);
+    QCOMPARE(box.color(), QColor(Qt::white));
+    QCOMPARE(box.selColor(), box.palette().color(QPalette::Highlight));
+    QVERIFY(!box.integralHeight());
+    QCOMPARE(box.itemIndex(), -1);
+    QCOMPARE(box.align(), TCoolListBox::alNone);
+
+    // A .ui file sets them by name, enums by their key.
+    QVERIFY(box.setProperty("align", QStringLiteral("alClient")));
+    QCOMPARE(box.align(), TCoolListBox::alClient);
+    QVERIFY(box.setProperty("fontPixelHeight", 11));
+    QCOMPARE(box.font().pixelSize(), 11);
+    QVERIFY(box.setProperty("selColor", kSelColor));
+    QCOMPARE(box.selColor(), kSelColor);
+}
+
+void CoolListBoxTest::paintsRowsTextColumnAndSelection_data() {
+    QTest::addColumn<int>("selected");
+    QTest::newRow("no selection") << -1;
+    QTest::newRow("first row") << 0;
+    QTest::newRow("third row") << 2;
+}
+
+void CoolListBoxTest::paintsRowsTextColumnAndSelection() {
+    QFETCH(int, selected);
+    TCoolListBox box;
+    makeProgramBox(box);
+    // J, j and _ overhang to the left of where they are drawn.
+    for (const char* line : {"Hello", "World", "Jump", "jig", "_under_"}) box.items().add(line);
+    QVERIFY(showAndWait(box));
+    box.clearFocus();  // no focus rectangle in these pixels
+    box.setItemIndex(selected);
+    const QImage image = viewportImage(box);
+    const QRgb windowText = box.palette().color(QPalette::WindowText).rgb();
+    const QRgb highlightedText = box.palette().color(QPalette::HighlightedText).rgb();
+
+    for (int row = 0; row < 5; ++row) {
+        const QRgb background = row == selected ? kSelColor.rgb() : kSilver.rgb();
+        const int top = row * kRowHeight;
+        QCOMPARE(box.itemRect(row), QRect(0, top, box.viewport()->width(), kRowHeight));
+        // The row's full height takes its background, and nothing but the
+        // background lies in the columns before the text.
+        for (int y = top; y < top + kRowHeight; ++y)
+            for (int x = 0; x < TCoolListBox::kTextLeft; ++x)
+                if (image.pixel(x, y) != background)
+                    QFAIL(qPrintable(QStringLiteral("row %1: pixel (%2, %3) is not background").arg(row).arg(x).arg(y)));
+        QCOMPARE(image.pixel(image.width() - 1, top + kRowHeight / 2), background);
+        const QRect textArea(TCoolListBox::kTextLeft, top, image.width() - TCoolListBox::kTextLeft, kRowHeight);
+        QVERIFY2(inkIn(image, textArea, background).found(), qPrintable(QStringLiteral("row %1 has no text").arg(row)));
+        // Glyph stems come close to the text colour (antialiasing keeps
+        // small text from reaching it exactly).
+        const QRgb textColour = row == selected ? highlightedText : windowText;
+        auto nearText = [&](QRgb pixel) {
+            return qAbs(qRed(pixel) - qRed(textColour)) < 48 && qAbs(qGreen(pixel) - qGreen(textColour)) < 48 &&
+                   qAbs(qBlue(pixel) - qBlue(textColour)) < 48;
+        };
+        bool stem = false;
+        for (int y = top; y < top + kRowHeight && !stem; ++y)
+            for (int x = TCoolListBox::kTextLeft; x < image.width() && !stem; ++x) stem = nearText(image.pixel(x, y));
+        QVERIFY2(stem, qPrintable(QStringLiteral("row %1 lacks its text colour").arg(row)));
+    }
+    // Below the last line, only background.
+    const QRect below(0, 5 * kRowHeight, image.width(), image.height() - 5 * kRowHeight);
+    QVERIFY(!inkIn(image, below, kSilver.rgb()).found());
+}
+
+void CoolListBoxTest::centresTextInItsRow_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("itemHeight");
+    QTest::newRow("capitals") << QByteArray("HELLO") << 16;
+    QTest::newRow("descenders") << QByteArray("gypsy jig") << 16;
+    QTest::newRow("mixed") << QByteArray("Hg Wy") << 16;
+    QTest::newRow("tall rows") << QByteArray("Hg Wy") << 24;
+}
+
+void CoolListBoxTest::centresTextInItsRow() {
+    QFETCH(QByteArray, line);
+    QFETCH(int, itemHeight);
+    TCoolListBox box;
+    makeProgramBox(box);
+    box.setItemHeight(itemHeight);
+    for (int i = 0; i < 3; ++i) box.items().add(line.toStdString());
+    QVERIFY(showAndWait(box));
+    box.clearFocus();
+    const QImage image = viewportImage(box);
+    for (int row = 0; row < 3; ++row) {
+        const QRect area = box.itemRect(row).adjusted(TCoolListBox::kTextLeft, 0, 0, 0);
+        const Ink ink = inkIn(image, area, kSilver.rgb());
+        QVERIFY(ink.found());
+        const double inkMiddle = (ink.top + ink.bottom + 1) / 2.0;
+        const double rowMiddle = area.top() + itemHeight / 2.0;
+        QVERIFY2(qAbs(inkMiddle - rowMiddle) <= 2.0,
+                 qPrintable(QStringLiteral("row %1: ink %2..%3").arg(row).arg(ink.top).arg(ink.bottom)));
+    }
+}
+
+void CoolListBoxTest::drawsDottedFocusRectangleOnlyWithFocus() {
+    TCoolListBox box;
+    makeProgramBox(box);
+    for (int i = 0; i < 5; ++i) box.items().add("Hello");
+    QVERIFY(showAndWait(box));
+    box.activateWindow();
+    box.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QVERIFY(box.hasFocus());
+    box.setItemIndex(1);
+
+    // The top edge of the current row alternates between the row's text
+    // colour and its background, pixel by pixel.
+    const QRgb highlightedText = box.palette().color(QPalette::HighlightedText).rgb();
+    QImage image = viewportImage(box);
+    const int edge = box.itemRect(1).top();
+    for (int x = 0; x + 1 < TCoolListBox::kTextLeft; ++x) {
+        const QRgb here = image.pixel(x, edge);
+        const QRgb next = image.pixel(x + 1, edge);
+        QVERIFY(here != next);
+        QVERIFY(here == highlightedText || here == kSelColor.rgb());
+    }
+    QCOMPARE(image.pixel(TCoolListBox::kTextLeft / 2, edge + kRowHeight / 2), kSelColor.rgb());
+    // Other rows have none.
+    for (int x = 0; x < TCoolListBox::kTextLeft; ++x) QCOMPARE(image.pixel(x, box.itemRect(3).top()), kSilver.rgb());
+
+    box.clearFocus();
+    image = viewportImage(box);
+    for (int x = 0; x < TCoolListBox::kTextLeft; ++x) QCOMPARE(image.pixel(x, edge), kSelColor.rgb());
+}
+
+void CoolListBoxTest::keepsToWholeRows_data() {
+    QTest::addColumn<int>("offered");
+    QTest::newRow("exactly ten rows") << 160;
+    QTest::newRow("a pixel short of eleven") << 175;
+    QTest::newRow("odd height") << 107;
+    QTest::newRow("tall") << 643;
+}
+
+void CoolListBoxTest::keepsToWholeRows() {
+    QFETCH(int, offered);
+    QWidget window;
+    window.resize(400, 700);
+    TCoolListBox box(&window);
+    makeProgramBox(box);
+    QVERIFY(showAndWait(window));
+    const int frame = 2 * box.frameWidth();
+    const int expected = frame + (offered - frame) / kRowHeight * kRowHeight;
+
+    // Sized first, then switched on.
+    box.resize(200, offered);
+    QCOMPARE(box.height(), offered);
+    box.setIntegralHeight(true);
+    QCOMPARE(box.height(), expected);
+    // Switched on, then sized.
+    box.resize(200, offered);
+    QCOMPARE(box.height(), expected);
+    QCOMPARE(box.viewport()->height() % kRowHeight, 0);
+}
+
+void CoolListBoxTest::alignClientFollowsItsParent() {
+    QWidget window;
+    window.resize(500, 400);
+    QWidget parent(&window);
+    parent.setGeometry(10, 10, 300, 200);
+    parent.setContentsMargins(3, 4, 5, 6);
+    TCoolListBox box(&parent);
+    makeProgramBox(box);
+    QWidget sibling(&parent);  // created later, so it starts on top
+    sibling.setGeometry(0, 0, 300, 200);
+    QVERIFY(showAndWait(window));
+
+    box.setAlign(TCoolListBox::alClient);
+    QCOMPARE(box.geometry(), parent.contentsRect());
+    QWidget* hit = parent.childAt(parent.contentsRect().center());
+    QVERIFY(hit == &box || box.isAncestorOf(hit));
+
+    parent.resize(360, 250);
+    QCOMPARE(box.geometry(), parent.contentsRect());
+
+    box.setIntegralHeight(true);
+    parent.resize(330, 237);
+    const QRect area = parent.contentsRect();
+    const int frame = 2 * box.frameWidth();
+    QCOMPARE(box.geometry(), QRect(area.topLeft(), QSize(area.width(), frame + (area.height() - frame) / kRowHeight * kRowHeight)));
+    QVERIFY(box.height() < area.height());
+
+    box.setAlign(TCoolListBox::alNone);
+    const QRect kept = box.geometry();
+    parent.resize(200, 150);
+    QCOMPARE(box.geometry(), kept);
+}
+
+void CoolListBoxTest::navigatesAMillionLinesByKey_data() {
+    // Ten whole rows in view; paging moves by one less.
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("top");
+    auto keys = [](std::initializer_list<Qt::Key> list) {
+        QTestEventList events;
+        for (const Qt::Key key : list) events.addKeyClick(key);
+        return events;
+    };
+    QTest::newRow("End") << keys({Qt::Key_End}) << 999999 << 999990;
+    QTest::newRow("End, Home") << keys({Qt::Key_End, Qt::Key_Home}) << 0 << 0;
+    QTest::newRow("End, Up") << keys({Qt::Key_End, Qt::Key_Up}) << 999998 << 999990;
+    QTest::newRow("End, Down stays") << keys({Qt::Key_End, Qt::Key_Down}) << 999999 << 999990;
+    QTest::newRow("End, PageUp") << keys({Qt::Key_End, Qt::Key_PageUp}) << 999990 << 999990;
+    QTest::newRow("End, PageUp twice") << keys({Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageUp}) << 999981 << 999981;
+    QTest::newRow("Down from none") << keys({Qt::Key_Down}) << 0 << 0;
+    QTest::newRow("Up from none") << keys({Qt::Key_Up}) << 0 << 0;
+    QTest::newRow("Down past the view")
+        << keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+                 Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})
+        << 11 << 2;
+    QTest::newRow("Home, PageDown twice") << keys({Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown}) << 18 << 9;
+}
+
+void CoolListBoxTest::navigatesAMillionLinesByKey() {
+    QFETCH(QTestEventList, keys);
+    QFETCH(int, index);
+    QFETCH(int, top);
+    TCoolListBox box;
+    makeProgramBox(box);
+    QVERIFY(showAndWait(box));
+    // Appended to the line list directly, these send the box no note; it
+    // must notice them all the same.
+    appendNumberedLines(box.items(), 1000000);
+    QSignalSpy changes(&box, &TCoolListBox::itemIndexChanged);
+
+    keys.simulate(&box);
+    QCOMPARE(box.itemIndex(), index);
+    QCOMPARE(box.topIndex(), top);
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changes.last().first().toInt(), index);
+    // The selected row is painted where the scroll position puts it.
+    const QImage image = viewportImage(box);
+    const int y = (index - top) * kRowHeight + kRowHeight / 2;
+    QCOMPARE(image.pixel(TCoolListBox::kTextLeft / 2, y), kSelColor.rgb());
+}
+
+void CoolListBoxTest::showsTheLastLinesAfterEnd() {
+    // Lines added one by one while the box is on screen.
+    TCoolListBox box;
+    makeProgramBox(box);
+    QVERIFY(showAndWait(box));
+    for (int i = 0; i < 1000000; ++i) box.items().add(i == 999999 ? "the last line" : "a line");
+    QCoreApplication::processEvents();
+    box.clearFocus();
+    QTest::keyClick(&box, Qt::Key_End);
+    QCOMPARE(box.itemIndex(), 999999);
+    QCOMPARE(box.topIndex(), 1000000 - 10);
+
+    // The bottom row shows the last line exactly as a box holding only it
+    // (which has no vertical scroll bar, hence a wider row).
+    TCoolListBox reference;
+    makeProgramBox(reference);
+    reference.items().add("the last line");
+    QVERIFY(showAndWait(reference));
+    reference.clearFocus();
+    reference.setItemIndex(0);
+    const QRect sameWidth(0, 0, box.viewport()->width(), kRowHeight);
+    QCOMPARE(rowImage(box, 999999), rowImage(reference, 0).copy(sameWidth));
+    QCOMPARE(box.itemRect(999999).bottom(), box.viewport()->height() - 1);
+
+    box.items().clear();
+    QCOMPARE(box.itemIndex(), -1);
+    QCoreApplication::processEvents();
+    QVERIFY(!inkIn(viewportImage(box), box.viewport()->rect(), kSilver.rgb()).found());
+}
+
+void CoolListBoxTest::clickSelectsAndWheelScrolls() {
+    TCoolListBox box;
+    makeProgramBox(box);
+    appendNumberedLines(box.items(), 1000);
+    QVERIFY(showAndWait(box));
+    QSignalSpy changes(&box, &TCoolListBox::itemIndexChanged);
+
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(60, 3 * kRowHeight + 5));
+    QCOMPARE(box.itemIndex(), 3);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().first().toInt(), 3);
+
+    auto wheel = [&](int delta) {
+        const QPointF at(60, 40);
+        QWheelEvent event(at, box.viewport()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(box.viewport(), &event);
+    };
+    wheel(-120);  // one notch towards the end
+    QCOMPARE(box.topIndex(), 3);
+    wheel(-60);   // half notches add up
+    QCOMPARE(box.topIndex(), 3);
+    wheel(-60);
+    QCOMPARE(box.topIndex(), 6);
+    wheel(240);
+    QCOMPARE(box.topIndex(), 0);
+    QCOMPARE(box.itemIndex(), 3);  // scrolling leaves the selection alone
+
+    // After scrolling, a click picks the row now under the cursor.
+    wheel(-360);
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(60, 5));
+    QCOMPARE(box.itemIndex(), 9);
+    // Below the last line there is nothing to pick; the selection stays.
+    box.items().clear();
+    box.items().add("only");
+    box.setItemIndex(0);
+    changes.clear();
+    QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(60, 5 * kRowHeight));
+    QCOMPARE(box.itemIndex(), 0);
+    QVERIFY(changes.isEmpty());
+}
+
+void CoolListBoxTest::scrollsSidewaysToTheLongestLine() {
+    TCoolListBox box;
+    makeProgramBox(box);
+    for (int i = 0; i < 100000; ++i) box.items().add("short");
+    QVERIFY(showAndWait(box));
+    QCoreApplication::processEvents();
+    QCOMPARE(box.horizontalScrollBar()->maximum(), 0);
+
+    // A long line far out of view still widens the range: it is found by
+    // its length, not by being painted.
+    const std::string longLine(200, 'W');
+    box.items().add("filler");
+    box.items().add(longLine);
+    for (int i = 0; i < 1000; ++i) box.items().add("short");
+    QCoreApplication::processEvents();
+    const int textWidth = box.fontMetrics().horizontalAdvance(QString(200, QLatin1Char('W')));
+    QScrollBar* bar = box.horizontalScrollBar();
+    QVERIFY(bar->maximum() >= TCoolListBox::kTextLeft + textWidth - box.viewport()->width());
+    QVERIFY(bar->maximum() <= TCoolListBox::kTextLeft + textWidth + 8 - box.viewport()->width());
+
+    // Scrolled to the end, the end of the long line is in view.
+    box.setItemIndex(100001);
+    bar->setValue(bar->maximum());
+    const QImage image = viewportImage(box);
+    const QRect row = box.itemRect(100001);
+    const QRect rightHalf(image.width() / 2, row.top(), image.width() / 2, row.height());
+    QVERIFY(inkIn(image, rightHalf, kSelColor.rgb()).found());
+}
+
+void CoolListBoxTest::decodesLinesForDisplay_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Windows-1250") << QByteArray("\xBA\x9E") << QStringLiteral(u"\u015F\u017E");
+    QTest::newRow("UTF-8") << QByteArray("\xC5\x9F\xC5\xBE") << QStringLiteral(u"\u015F\u017E");
+    QTest::newRow("UTF-8 comma below") << QByteArray("\xC8\x99\xC8\x9B") << QStringLiteral(u"\u0219\u021B");
+    QTest::newRow("Windows-1250 sentence") << QByteArray("\xAA" "coal\xE3") << QStringLiteral(u"\u015Ecoal\u0103");
+    QTest::newRow("ASCII") << QByteArray("plain text") << QStringLiteral("plain text");
+}
+
+void CoolListBoxTest::decodesLinesForDisplay() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    TCoolListBox box;
+    box.items().add("before");
+    box.items().add(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    QCOMPARE(box.items().displayText(1), shown);
+    QCOMPARE(box.items().at(1), std::string_view(bytes.constData(), std::size_t(bytes.size())));
+}
+
+void CoolListBoxTest::showsWindows1250AndUtf8Alike() {
+    TCoolListBox box;
+    makeProgramBox(box);
+    box.items().add("\xBA\x9E");          // Windows-1250
+    box.items().add("\xC5\x9F\xC5\xBE");  // the same letters in UTF-8
+    box.items().add("sz");
+    QVERIFY(showAndWait(box));
+    box.clearFocus();
+    QCOMPARE(rowImage(box, 0), rowImage(box, 1));
+    QVERIFY(rowImage(box, 0) != rowImage(box, 2));  // the accents do show
+}
+
+QTEST_MAIN(CoolListBoxTest)
+#include "coollistbox_test.moc"

@@ -1,0 +1,168 @@
+#include "dialog_seam.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+namespace widgets {
+
+namespace {
+
+struct Script {
+    bool scripted = false;
+    std::deque<std::optional<OpenFileAnswer>> openFileAnswers;
+    std::deque<QMessageBox::StandardButton> answers;
+    std::vector<OpenFileRequest> openFileRequests;
+    std::vector<MessageRequest> messages;
+};
+
+Script& script() {
+    static Script s;
+    return s;
+}
+
+QRect primaryScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+// The confirmation and error boxes sit in the middle of the screen, not of
+// the main window.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        QRect frame = frameGeometry();
+        frame.moveCenter(primaryScreen().center());
+        move(frame.topLeft());
+    }
+};
+
+// Centred horizontally, a third of the way down the screen.
+class PlacedFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        const QRect screen = primaryScreen();
+        const QSize size = frameGeometry().size();
+        move(screen.left() + (screen.width() - size.width()) / 2,
+             screen.top() + (screen.height() - size.height()) / 3);
+    }
+};
+
+QString buttonText(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Yes: return QStringLiteral("&Yes");
+        case QMessageBox::No: return QStringLiteral("&No");
+        case QMessageBox::Cancel: return QStringLiteral("Cancel");
+        case QMessageBox::Ok: return QStringLiteral("OK");
+        default: return {};
+    }
+}
+
+}  // namespace
+
+std::optional<OpenFileAnswer> DialogSeam::openFile(const OpenFileRequest& request) {
+    Script& s = script();
+    if (s.scripted) {
+        s.openFileRequests.push_back(request);
+        std::optional<OpenFileAnswer> answer;
+        if (!s.openFileAnswers.empty()) {
+            answer = std::move(s.openFileAnswers.front());
+            s.openFileAnswers.pop_front();
+        }
+        return answer;
+    }
+
+    PlacedFileDialog dialog(request.parent, request.title);
+    // Qt's own dialog behaves the same on every desktop, and accepts names of
+    // files that do not exist: opening them is the caller's job to report.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setNameFilters(request.filters);
+    if (request.filterIndex >= 0 && request.filterIndex < request.filters.size()) {
+        dialog.selectNameFilter(request.filters[request.filterIndex]);
+    }
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return OpenFileAnswer{dialog.selectedFiles().constFirst(),
+                          int(request.filters.indexOf(dialog.selectedNameFilter()))};
+}
+
+QMessageBox::StandardButton DialogSeam::messageBox(const MessageRequest& request) {
+    Script& s = script();
+    if (s.scripted) {
+        s.messages.push_back(request);
+        if (s.answers.empty()) return request.escapeButton != QMessageBox::NoButton ? request.escapeButton
+                                                                                   : QMessageBox::Cancel;
+        const auto answer = s.answers.front();
+        s.answers.pop_front();
+        return answer;
+    }
+
+    CentredMessageBox box(request.icon, request.caption, request.text, request.buttons, request.parent);
+    box.setWindowModality(Qt::ApplicationModal);  // the main window takes no input meanwhile
+    for (QAbstractButton* button : box.buttons()) {
+        const QString text = buttonText(box.standardButton(button));
+        if (!text.isEmpty()) button->setText(text);
+    }
+    if (request.defaultButton != QMessageBox::NoButton) box.setDefaultButton(request.defaultButton);
+    if (request.escapeButton != QMessageBox::NoButton) box.setEscapeButton(request.escapeButton);
+    const int chosen = box.exec();
+    // Closing the box from its title bar counts as its escape button.
+    if (box.clickedButton() == nullptr || chosen == -1) return request.escapeButton;
+    return static_cast<QMessageBox::StandardButton>(chosen);
+}
+
+void DialogSeam::showError(const QString& caption, const QString& text) {
+    MessageRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.icon = QMessageBox::Critical;
+    request.buttons = QMessageBox::Ok;
+    request.defaultButton = QMessageBox::Ok;
+    request.escapeButton = QMessageBox::Ok;
+    request.parent = QApplication::activeWindow();
+    if (script().scripted) {
+        script().messages.push_back(request);  // acknowledged at once
+        return;
+    }
+    messageBox(request);
+}
+
+void DialogSeam::setScripted(bool scripted) { script().scripted = scripted; }
+
+void DialogSeam::queueOpenFile(std::optional<QString> fileName, int filterIndex) {
+    if (fileName) {
+        script().openFileAnswers.push_back(OpenFileAnswer{*fileName, filterIndex});
+    } else {
+        script().openFileAnswers.push_back(std::nullopt);
+    }
+}
+
+void DialogSeam::queueAnswer(QMessageBox::StandardButton button) { script().answers.push_back(button); }
+
+std::vector<OpenFileRequest> DialogSeam::takeOpenFileRequests() { return std::exchange(script().openFileRequests, {}); }
+
+std::vector<MessageRequest> DialogSeam::takeMessages() { return std::exchange(script().messages, {}); }
+
+void DialogSeam::reset() {
+    const bool scripted = script().scripted;
+    script() = Script{};
+    script().scripted = scripted;
+}
+
+}  // namespace widgets

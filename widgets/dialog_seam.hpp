@@ -1,0 +1,61 @@
+#pragma once
+// Every modal dialog of the program goes through here: the open-file dialog,
+// message boxes and the standard error box. Normally they are the real Qt
+// dialogs. A test can queue the next answers instead, and read back what
+// would have been shown, so whole windows can be tested without a person.
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace widgets {
+
+struct OpenFileRequest {
+    QString title;
+    QStringList filters;  // Qt form: "Name (*.a *.b)"
+    int filterIndex = 0;  // 0-based, preselected
+    QString defaultSuffix;
+    QString fileName;  // starting name
+    QWidget* parent = nullptr;
+};
+
+struct OpenFileAnswer {
+    QString fileName;
+    int filterIndex = 0;  // the filter the user had chosen
+};
+
+struct MessageRequest {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
+    QWidget* parent = nullptr;
+};
+
+class DialogSeam {
+public:
+    // Shows the open-file dialog; nothing when the user cancels.
+    static std::optional<OpenFileAnswer> openFile(const OpenFileRequest& request);
+    // Shows a modal message box and returns the button chosen.
+    static QMessageBox::StandardButton messageBox(const MessageRequest& request);
+    // The standard error box: stop icon, one OK button.
+    static void showError(const QString& caption, const QString& text);
+
+    // --- for tests ---
+    // Once scripted, no real dialog is ever shown: each dialog takes the next
+    // queued answer (a missing answer counts as Cancel), and is recorded.
+    static void setScripted(bool scripted);
+    static void queueOpenFile(std::optional<QString> fileName, int filterIndex = 0);
+    static void queueAnswer(QMessageBox::StandardButton button);
+    static std::vector<OpenFileRequest> takeOpenFileRequests();
+    static std::vector<MessageRequest> takeMessages();
+    static void reset();
+};
+
+}  // namespace widgets

@@ -1,0 +1,61 @@
+#include "message_dlg.hpp"
+
+#include <QApplication>
+
+#include "dialog_seam.hpp"
+
+namespace widgets {
+
+namespace {
+
+QString captionOf(MsgDlgType type) {
+    switch (type) {
+        case MsgDlgType::mtWarning: return QStringLiteral("Warning");
+        case MsgDlgType::mtError: return QStringLiteral("Error");
+        case MsgDlgType::mtInformation: return QStringLiteral("Information");
+        case MsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
+    }
+    return {};
+}
+
+QMessageBox::Icon iconOf(MsgDlgType type) {
+    switch (type) {
+        case MsgDlgType::mtWarning: return QMessageBox::Warning;
+        case MsgDlgType::mtError: return QMessageBox::Critical;
+        case MsgDlgType::mtInformation: return QMessageBox::Information;
+        case MsgDlgType::mtConfirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Escape (and the box's own close) answers Cancel, else No, else OK.
+QMessageBox::StandardButton escapeOf(QMessageBox::StandardButtons buttons) {
+    for (const auto b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok}) {
+        if (buttons & b) return b;
+    }
+    return QMessageBox::NoButton;
+}
+
+// In the order the buttons are laid out: Yes, No, OK, Cancel.
+QMessageBox::StandardButton firstOf(QMessageBox::StandardButtons buttons) {
+    for (const auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel}) {
+        if (buttons & b) return b;
+    }
+    return QMessageBox::NoButton;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton messageDlg(const QString& text, MsgDlgType type, QMessageBox::StandardButtons buttons) {
+    MessageRequest request;
+    request.caption = captionOf(type);
+    request.text = text;
+    request.icon = iconOf(type);
+    request.buttons = buttons;
+    request.defaultButton = firstOf(buttons);
+    request.escapeButton = escapeOf(buttons);
+    request.parent = QApplication::activeWindow();
+    return DialogSeam::messageBox(request);
+}
+
+}  // namespace widgets

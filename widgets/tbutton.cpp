@@ -1,0 +1,38 @@
+#include "tbutton.hpp"
+
+#include <QKeyEvent>
+
+#include "application.hpp"
+
+namespace widgets {
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    connect(this, &QPushButton::clicked, this, [this] { dispatchEvent([this] { emit onClick(this); }); });
+}
+
+QChar TButton::mnemonic() const {
+    const QString caption = text();
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) continue;
+        if (caption[i + 1] != QLatin1Char('&')) return caption[i + 1].toLower();
+        ++i;  // "&&" is a literal ampersand
+    }
+    return {};
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    // Alt with the letter is also the button's mnemonic shortcut; taking it
+    // here as well keeps it working while the button has the focus even
+    // where the platform does not deliver mnemonics.
+    const bool plainKey = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::AltModifier)) == 0;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool letter = !event->text().isEmpty() && !mnemonic().isNull() &&
+                        event->text().front().toLower() == mnemonic();
+    if (plainKey && (enter || letter)) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+}  // namespace widgets

@@ -1,0 +1,373 @@
+#include "tcoollistbox.hpp"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <limits>
+
+namespace widgets {
+
+namespace {
+constexpr int kRightMargin = 2;  // keeps the end of the widest line off the frame
+constexpr int kRowsPerNotch = 3;
+constexpr int kNotch = 120;  // QWheelEvent angle units in one wheel notch
+}  // namespace
+
+TCoolListBox::TCoolListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    selColor_ = palette().color(QPalette::Highlight);
+    setFocusPolicy(Qt::StrongFocus);
+    // paintEvent covers every pixel of the viewport.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+void TCoolListBox::setItemHeight(int pixels) {
+    pixels = std::max(1, pixels);
+    if (pixels == itemHeight_) return;
+    itemHeight_ = pixels;
+    rangeStale_ = true;
+    if (align_ == alClient) fitToParent();
+    else applyIntegralHeight();
+    viewport()->update();
+}
+
+void TCoolListBox::setColor(const QColor& background) {
+    color_ = background;
+    viewport()->update();
+}
+
+void TCoolListBox::setSelColor(const QColor& background) {
+    selColor_ = background;
+    viewport()->update();
+}
+
+void TCoolListBox::setIntegralHeight(bool on) {
+    integralHeight_ = on;
+    if (align_ == alClient) fitToParent();  // also gives back the strip when turned off
+    else applyIntegralHeight();
+}
+
+void TCoolListBox::setItemIndex(int index) {
+    if (index < -1 || index >= rowCount()) index = -1;
+    if (index >= 0) {
+        currentRow_ = index;
+        scrollIntoView(index);
+    }
+    viewport()->update();
+    if (index == itemIndex_) return;
+    itemIndex_ = index;
+    emit itemIndexChanged(index);
+}
+
+void TCoolListBox::setAlign(Align align) {
+    align_ = align;
+    watchParent();
+    if (align_ != alClient) return;
+    fitToParent();
+    raise();
+}
+
+int TCoolListBox::fontPixelHeight() const { return QFontInfo(font()).pixelSize(); }
+
+void TCoolListBox::setFontPixelHeight(int pixels) {
+    QFont f = font();
+    f.setPixelSize(pixels);
+    setFont(f);
+}
+
+int TCoolListBox::topIndex() const { return verticalScrollBar()->value(); }
+
+void TCoolListBox::setTopIndex(int row) {
+    ensureScrollRange();
+    verticalScrollBar()->setValue(row);
+}
+
+int TCoolListBox::itemAt(QPoint viewportPos) const {
+    if (!viewport()->rect().contains(viewportPos)) return -1;
+    const long long row = topIndex() + viewportPos.y() / itemHeight_;
+    return row < rowCount() ? int(row) : -1;
+}
+
+QRect TCoolListBox::itemRect(int row) const {
+    return {0, (row - topIndex()) * itemHeight_, viewport()->width(), itemHeight_};
+}
+
+bool TCoolListBox::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) {
+        watchParent();
+        if (align_ == alClient) fitToParent();
+    }
+    // Whoever sized the box, it keeps to whole rows. This runs before the
+    // scroll area lays out its viewport, so the viewport gets the final size.
+    // The height computed is its own fixed point: one extra resize at most.
+    if (event->type() == QEvent::Resize && integralHeight_) {
+        const int wanted = integralHeightFor(height());
+        if (wanted != height()) {
+            resize(width(), wanted);
+            // On screen that resize has been handled in full already; a
+            // hidden box only records it, so this event still lays it out.
+            if (isVisible()) return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool TCoolListBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedParent_ && event->type() == QEvent::Resize && align_ == alClient) fitToParent();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TCoolListBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        // Every width measured so far was in the old font.
+        longestMeasured_ = false;
+        widestText_ = 0;
+        rangeStale_ = true;
+        viewport()->update();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
+void TCoolListBox::showEvent(QShowEvent* event) {
+    rangeStale_ = true;
+    updatePending_ = false;
+    QAbstractScrollArea::showEvent(event);
+}
+
+void TCoolListBox::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    rangeStale_ = true;
+}
+
+void TCoolListBox::paintEvent(QPaintEvent* event) {
+    updatePending_ = false;
+    ensureScrollRange();
+
+    QPainter painter(viewport());
+    const QRect dirty = event->rect();
+    const int viewWidth = viewport()->width();
+    painter.fillRect(dirty, color_);
+
+    const int count = rowCount();
+    const int top = topIndex();
+    const int firstRow = top + std::max(0, dirty.top()) / itemHeight_;
+    const int endRow = int(std::min<long long>(count, top + (long long)(dirty.bottom()) / itemHeight_ + 1));
+    auto rowTop = [&](int row) { return (row - top) * itemHeight_; };
+
+    if (itemIndex_ >= firstRow && itemIndex_ < endRow)
+        painter.fillRect(QRect(0, rowTop(itemIndex_), viewWidth, itemHeight_), selColor_);
+
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor selectedText = palette().color(QPalette::HighlightedText);
+    const QFontMetrics metrics = fontMetrics();
+    const int textLeft = kTextLeft - horizontalScrollBar()->value();
+    const int baseline = (itemHeight_ - metrics.height()) / 2 + metrics.ascent();
+    // A glyph that overhangs to the left must not reach into the empty column.
+    painter.setClipRect(QRect(textLeft, dirty.top(), std::max(0, dirty.right() + 1 - textLeft), dirty.height()));
+    bool widened = false;
+    for (int row = firstRow; row < endRow; ++row) {
+        const QString line = items_.displayText(std::size_t(row));
+        painter.setPen(row == itemIndex_ ? selectedText : text);
+        painter.drawText(textLeft, rowTop(row) + baseline, line);
+        const int width = metrics.horizontalAdvance(line);
+        if (width > widestText_) {
+            widestText_ = width;
+            widened = true;
+        }
+    }
+    painter.setClipping(false);
+
+    if (hasFocus() && currentRow_ >= firstRow && currentRow_ < endRow) {
+        // Alternate pixels, as the system draws keyboard focus on a list row.
+        QPen dotted(currentRow_ == itemIndex_ ? selectedText : text);
+        dotted.setCosmetic(true);
+        dotted.setDashPattern({1.0, 1.0});
+        painter.setPen(dotted);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(0, rowTop(currentRow_), viewWidth, itemHeight_).adjusted(0, 0, -1, -1));
+    }
+
+    // Changing a scroll bar while painting would relayout mid-paint.
+    if (widened) QMetaObject::invokeMethod(this, [this] { updateHorizontalRange(); }, Qt::QueuedConnection);
+}
+
+void TCoolListBox::keyPressEvent(QKeyEvent* event) {
+    const int count = rowCount();
+    const long long from = currentRow_;
+    const long long page = std::max(1, wholeRowsInView() - 1);
+    long long to = 0;
+    switch (event->key()) {
+    case Qt::Key_Up: to = from - 1; break;
+    case Qt::Key_Down: to = from + 1; break;
+    case Qt::Key_PageUp: to = from - page; break;
+    case Qt::Key_PageDown: to = from + page; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count - 1; break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
+    if (count == 0) return;
+    setItemIndex(int(std::clamp<long long>(to, 0, count - 1)));
+}
+
+void TCoolListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+    const int row = itemAt(event->position().toPoint());
+    if (row >= 0) setItemIndex(row);
+    event->accept();
+}
+
+void TCoolListBox::mouseMoveEvent(QMouseEvent* event) {
+    // Dragging with the button held moves the selection along, as in any list.
+    if (!(event->buttons() & Qt::LeftButton)) return QAbstractScrollArea::mouseMoveEvent(event);
+    const int row = itemAt(event->position().toPoint());
+    if (row >= 0) setItemIndex(row);
+    event->accept();
+}
+
+void TCoolListBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
+    event->accept();  // the press selected already
+}
+
+void TCoolListBox::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0) return QAbstractScrollArea::wheelEvent(event);
+    ensureScrollRange();
+    // Fine-grained wheels send fractions of a notch; they add up.
+    wheelRemainder_ += delta;
+    const int notches = wheelRemainder_ / kNotch;
+    wheelRemainder_ -= notches * kNotch;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(int(std::clamp<long long>(bar->value() - (long long)notches * kRowsPerNotch, bar->minimum(), bar->maximum())));
+    event->accept();
+}
+
+void TCoolListBox::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void TCoolListBox::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void TCoolListBox::linesChanged() {
+    // Called once per added line, millions of times in a run: note and defer.
+    const std::size_t count = items_.count();
+    if (count < notedCount_) linesReplaced_ = true;
+    notedCount_ = count;
+    rangeStale_ = true;
+    if (currentRow_ >= rowCount()) currentRow_ = -1;
+    if (itemIndex_ >= rowCount()) setItemIndex(-1);
+    if (isVisible() && !updatePending_) {
+        updatePending_ = true;
+        viewport()->update();
+    }
+}
+
+void TCoolListBox::ensureScrollRange() {
+    // Lines appended straight to items().lines() send no note; the count tells.
+    const std::size_t count = items_.count();
+    if (!rangeStale_ && count == rangeCount_) return;
+    rangeStale_ = false;
+    rangeCount_ = count;
+    findLongestLine();
+    const int page = wholeRowsInView();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, rowCount() - page));
+    bar->setPageStep(page);
+    updateHorizontalRange();
+}
+
+void TCoolListBox::findLongestLine() {
+    const std::size_t count = items_.count();
+    // Lines are mostly appended, so only the new ones are scanned. If the
+    // lines were replaced instead, the longest one known is gone or moved.
+    const bool longestStillThere = longestRow_ < count && items_.at(longestRow_).data() == longestLine_.data() &&
+                                   items_.at(longestRow_).size() == longestLine_.size();
+    if (linesReplaced_ || scannedCount_ > count || (scannedCount_ > 0 && !longestStillThere)) {
+        linesReplaced_ = false;
+        scannedCount_ = 0;
+        longestRow_ = 0;
+        longestLine_ = {};
+        longestMeasured_ = false;
+        widestText_ = 0;
+    }
+    // Byte length stands in for width: no decoding, so millions of lines
+    // cost one pass over their lengths.
+    if (scannedCount_ == 0 && count > 0) {
+        longestLine_ = items_.at(0);
+        scannedCount_ = 1;
+    }
+    for (std::size_t row = scannedCount_; row < count; ++row) {
+        const std::string_view line = items_.at(row);
+        if (line.size() > longestLine_.size()) {
+            longestRow_ = row;
+            longestLine_ = line;
+            longestMeasured_ = false;
+        }
+    }
+    scannedCount_ = count;
+    if (!longestMeasured_ && count > 0) {
+        widestText_ = std::max(widestText_, fontMetrics().horizontalAdvance(items_.displayText(longestRow_)));
+        longestMeasured_ = true;
+    }
+}
+
+void TCoolListBox::updateHorizontalRange() {
+    QScrollBar* bar = horizontalScrollBar();
+    const int view = viewport()->width();
+    bar->setRange(0, std::max(0, kTextLeft + widestText_ + kRightMargin - view));
+    bar->setPageStep(std::max(1, view));
+    bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
+}
+
+int TCoolListBox::rowCount() const noexcept {
+    return int(std::min<std::size_t>(items_.count(), std::numeric_limits<int>::max()));
+}
+
+int TCoolListBox::wholeRowsInView() const { return std::max(1, viewport()->height() / itemHeight_); }
+
+void TCoolListBox::scrollIntoView(int row) {
+    ensureScrollRange();
+    QScrollBar* bar = verticalScrollBar();
+    const int rows = wholeRowsInView();
+    if (row < bar->value()) bar->setValue(row);
+    else if (row >= bar->value() + rows) bar->setValue(row - rows + 1);
+}
+
+int TCoolListBox::integralHeightFor(int available) const {
+    const int frame = 2 * frameWidth();
+    return frame + std::max(0, (available - frame) / itemHeight_) * itemHeight_;
+}
+
+void TCoolListBox::applyIntegralHeight() {
+    if (integralHeight_) resize(width(), integralHeightFor(height()));
+}
+
+void TCoolListBox::watchParent() {
+    QWidget* wanted = align_ == alClient ? parentWidget() : nullptr;
+    if (watchedParent_ == wanted) return;
+    if (watchedParent_) watchedParent_->removeEventFilter(this);
+    watchedParent_ = wanted;
+    if (wanted) wanted->installEventFilter(this);
+}
+
+void TCoolListBox::fitToParent() {
+    QWidget* parent = parentWidget();
+    if (!parent) return;
+    QRect area = parent->contentsRect();
+    if (integralHeight_) area.setHeight(integralHeightFor(area.height()));
+    setGeometry(area);
+}
+
+}  // namespace widgets

@@ -1,0 +1,70 @@
+#pragma once
+// A horizontal progress gauge with the percentage written across it. The
+// text inverts whatever lies beneath it, so it reads the same over the bar
+// and over the empty background.
+#include <QColor>
+#include <QWidget>
+
+namespace widgets {
+
+class TGauge : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int minValue READ minValue WRITE setMinValue)
+    Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue)
+    Q_PROPERTY(int progress READ progress WRITE setProgress)
+    Q_PROPERTY(QColor foreColor READ foreColor WRITE setForeColor)
+    Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor)
+    Q_PROPERTY(bool showText READ showText WRITE setShowText)
+    // A .ui file can only give point sizes; the form is laid out in pixels.
+    Q_PROPERTY(int fontPixelHeight READ fontPixelHeight WRITE setFontPixelHeight)
+    Q_PROPERTY(QColor textColor READ textColor WRITE setTextColor)
+
+public:
+    explicit TGauge(QWidget* parent = nullptr);
+
+    [[nodiscard]] int minValue() const noexcept { return minValue_; }
+    void setMinValue(int value);
+    [[nodiscard]] int maxValue() const noexcept { return maxValue_; }
+    void setMaxValue(int value);
+    [[nodiscard]] int progress() const noexcept { return progress_; }
+    void setProgress(int value);
+
+    [[nodiscard]] QColor foreColor() const { return foreColor_; }
+    void setForeColor(const QColor& color);
+    [[nodiscard]] QColor backColor() const { return backColor_; }
+    void setBackColor(const QColor& color);
+    [[nodiscard]] bool showText() const noexcept { return showText_; }
+    void setShowText(bool show);
+    [[nodiscard]] int fontPixelHeight() const;
+    void setFontPixelHeight(int pixels);
+    // The colour the text shows in over white; elsewhere it inverts what is
+    // beneath it (exactly so for the default, black).
+    [[nodiscard]] QColor textColor() const { return textColor_; }
+    void setTextColor(const QColor& color);
+
+    // (progress - min) * 100 / (max - min), truncated; 0 when max equals min.
+    // Not clamped: a progress outside the range gives a value outside 0..100.
+    [[nodiscard]] int percentDone() const noexcept;
+
+    // How many times the gauge has been painted, so callers can check that
+    // a long run of progress steps does not repaint on every step.
+    [[nodiscard]] int paintCount() const noexcept { return paintCount_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    [[nodiscard]] int shownPercent() const noexcept;
+    void repaintNow();
+
+    int minValue_ = 0;
+    int maxValue_ = 100;
+    int progress_ = 0;
+    QColor foreColor_{Qt::black};
+    QColor backColor_{Qt::white};
+    QColor textColor_{Qt::black};
+    bool showText_ = true;
+    int paintCount_ = 0;
+};
+
+}  // namespace widgets

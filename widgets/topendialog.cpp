@@ -1,0 +1,40 @@
+#include "topendialog.hpp"
+
+#include "dialog_seam.hpp"
+
+namespace widgets {
+
+TOpenDialog::TOpenDialog(QWidget* parent) : QWidget(parent) {
+    hide();  // a component, not a control: only its dialog is ever seen
+}
+
+QStringList TOpenDialog::nameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" means every file; on this platform names need not have a dot.
+        for (QString& pattern : patterns) {
+            if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
+        }
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+bool TOpenDialog::execute() {
+    OpenFileRequest request;
+    request.title = title_;
+    request.filters = nameFilters(filter_);
+    request.filterIndex = filterIndex_ - 1;
+    request.defaultSuffix = defaultExt_;
+    request.fileName = fileName_;
+    request.parent = window();
+    const auto answer = DialogSeam::openFile(request);
+    if (!answer) return false;
+    fileName_ = answer->fileName;
+    if (answer->filterIndex >= 0) filterIndex_ = answer->filterIndex + 1;
+    return true;
+}
+
+}  // namespace widgets

@@ -1,0 +1,48 @@
+#pragma once
+// The open-file dialog component: holds its settings and the chosen file
+// name between uses, and shows the dialog on execute().
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace widgets {
+
+class TOpenDialog : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+    Q_PROPERTY(QString filter READ filter WRITE setFilter)
+    Q_PROPERTY(QString defaultExt READ defaultExt WRITE setDefaultExt)
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName)
+    Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex)
+public:
+    explicit TOpenDialog(QWidget* parent = nullptr);
+
+    // Shows the dialog, modal over the program's windows. True when the user
+    // chose a file; fileName() is then its full path. On cancel nothing changes.
+    bool execute();
+
+    [[nodiscard]] QString title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+    // Pairs of name and patterns separated by '|': "Text|*.txt;*.sub|All|*.*".
+    [[nodiscard]] QString filter() const { return filter_; }
+    void setFilter(const QString& filter) { filter_ = filter; }
+    [[nodiscard]] QString defaultExt() const { return defaultExt_; }
+    void setDefaultExt(const QString& ext) { defaultExt_ = ext; }
+    [[nodiscard]] QString fileName() const { return fileName_; }
+    void setFileName(const QString& name) { fileName_ = name; }
+    // 1-based, like the filter's entries are counted.
+    [[nodiscard]] int filterIndex() const { return filterIndex_; }
+    void setFilterIndex(int index) { filterIndex_ = index; }
+
+    // The filter as Qt's name filters: "Text (*.txt *.sub)", "All (*)".
+    static QStringList nameFilters(const QString& filter);
+
+private:
+    QString title_;
+    QString filter_;
+    QString defaultExt_;
+    QString fileName_;
+    int filterIndex_ = 1;
+};
+
+}  // namespace widgets

@@ -1,0 +1,43 @@
+#include "tstrings.hpp"
+
+#include <QFile>
+
+#include "line_text.hpp"
+#include "orbelin/clean_lines.hpp"
+#include "orbelin/line_file.hpp"
+#include "tedit.hpp"
+
+namespace widgets {
+
+std::string nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString TStrings::displayText(std::size_t i) const { return widgets::displayText(lines_[i], lines_.encoding()); }
+
+void TStrings::add(std::string_view line) {
+    lines_.append(line);
+    changed();
+}
+
+void TStrings::add(const TEdit& editor) {
+    if (editor.source()) {
+        lines_.setEncoding(editor.source()->encoding());
+        orbelin::appendCleaned(editor.editor(), *editor.source(), lines_);
+    } else {
+        lines_.append(editor.editor().text());
+    }
+    changed();
+}
+
+void TStrings::clear() {
+    lines_.clear();
+    changed();
+}
+
+void TStrings::loadFromFile(const QString& path) {
+    orbelin::loadLineFile(nativePath(path), lines_);
+    changed();
+}
+
+void TStrings::saveToFile(const QString& path) const { orbelin::saveLineFile(lines_, nativePath(path)); }
+
+}  // namespace widgets

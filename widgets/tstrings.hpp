@@ -1,0 +1,53 @@
+#pragma once
+// The lines of a list control: an orbelin::LineList plus a note to the
+// control that they changed. Adding a line is O(1) and never repaints by
+// itself, so a run can add millions of lines.
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "orbelin/line_list.hpp"
+
+namespace widgets {
+
+class TEdit;
+
+class TStrings {
+public:
+    explicit TStrings(std::function<void()> onChange = {}) : onChange_(std::move(onChange)) {}
+
+    [[nodiscard]] std::size_t count() const noexcept { return lines_.size(); }
+    [[nodiscard]] std::string_view at(std::size_t i) const noexcept { return lines_[i]; }
+    [[nodiscard]] std::string_view operator[](std::size_t i) const noexcept { return lines_[i]; }
+    [[nodiscard]] QString displayText(std::size_t i) const;
+
+    // Appends a copy of `line`. Throws orbelin::InsertError if refused.
+    void add(std::string_view line);
+    // Appends the line editor's text, sharing its source list's bytes.
+    void add(const TEdit& editor);
+
+    void clear();
+
+    // Replaces the lines with those of a file; on failure they stay as they were.
+    void loadFromFile(const QString& path);
+    // Writes the lines, each followed by CR LF; the file is replaced only
+    // when everything was written.
+    void saveToFile(const QString& path) const;
+
+    [[nodiscard]] const orbelin::LineList& lines() const noexcept { return lines_; }
+    [[nodiscard]] orbelin::LineList& lines() noexcept { return lines_; }
+
+private:
+    void changed() {
+        if (onChange_) onChange_();
+    }
+
+    orbelin::LineList lines_;
+    std::function<void()> onChange_;
+};
+
+// Paths go to the file system as the platform encodes file names.
+std::string nativePath(const QString& path);
+
+}  // namespace widgets
