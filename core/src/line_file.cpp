@@ -51,6 +51,7 @@ public:
     explicit BlockWriter(os::ReplacingFile& file) : file_(file), block_(new char[kBlock]) {}
 
     void put(std::string_view bytes) {
+        if (bytes.empty()) return;  // an empty line's view may have no address at all
         if (bytes.size() > kBlock - used_) {
             flush();
             if (bytes.size() >= kBlock) {  // a huge line goes out as it is

@@ -59,7 +59,8 @@ TEST(CleaningRule, ResultIsASuffixOfTheLineWithOneCharacterOpener) {
 
 TEST(CleaningRule, HandlesLinesFarBeyondOldListLimit) {
     const std::string body(100'000, 'x');
-    const CleanedLine result = cleanLine("{1}{2}" + body);
+    const std::string line = "{1}{2}" + body;
+    const CleanedLine result = cleanLine(line);
     EXPECT_EQ(result.text(), body);
 }
 

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite:
+# core, widget and window tests, then the core again under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/setup.sh
+
+# Real-window tests run on their own X server with a light window manager.
+install_missing "${BUILD_PACKAGES[@]}" xvfb openbox xdotool xclip x11-utils
+
+build_preset default
+ctest --preset default
+
+build_preset sanitize
+ctest --preset sanitize

@@ -1,0 +1,62 @@
+// Saves the whole screen, or a rectangle of it, as a PNG file.
+//   grab_screen OUT.png [x,y,w,h]
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QRect>
+#include <QScreen>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+// Parses "x,y,w,h"; an empty result means the text was not a rectangle.
+QRect parseRect(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) return {};
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) return {};
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fputs("usage: grab_screen OUT.png [x,y,w,h]\n", stderr);
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        std::fputs("grab_screen: no screen\n", stderr);
+        return 1;
+    }
+    QPixmap shot = screen->grabWindow(0);
+    if (shot.isNull()) {
+        std::fputs("grab_screen: the screen could not be read\n", stderr);
+        return 1;
+    }
+    if (argc == 3) {
+        const QRect wanted = parseRect(QString::fromLocal8Bit(argv[2]));
+        if (wanted.isEmpty()) {
+            std::fprintf(stderr, "grab_screen: not a rectangle: %s\n", argv[2]);
+            return 2;
+        }
+        // A rectangle reaching past the screen's edge keeps only what is on it.
+        const QRect kept = wanted.intersected(shot.rect());
+        if (kept.isEmpty()) {
+            std::fprintf(stderr, "grab_screen: %s lies off the screen\n", argv[2]);
+            return 1;
+        }
+        shot = shot.copy(kept);
+    }
+    if (!shot.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+        std::fprintf(stderr, "grab_screen: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
