@@ -18,8 +18,9 @@ bool displayAvailable() {
 int main(int argc, char** argv) {
     if (!displayAvailable()) {
         std::fputs("orbelin: no display found (DISPLAY is not set).\n"
-                   "To use it from a VNC viewer, start it with QT_QPA_PLATFORM=vnc:addr=127.0.0.1:port=5900\n"
-                   "and connect the viewer to localhost:5900.\n",
+                   "To use it from a VNC viewer, start it with QT_QPA_PLATFORM=vnc:port=5900 and connect\n"
+                   "the viewer to port 5900 of this machine. That server asks no password: use it only\n"
+                   "where nobody else can reach the port.\n",
                    stderr);
         return 1;
     }
