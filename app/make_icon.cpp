@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(176, 176, 240));
-    p.drawText(QRectF(28, 40, 80, 110), Qt::AlignCenter, QStringLiteral("{"));
-    p.drawText(QRectF(64, 20, 80, 110), Qt::AlignCenter, QStringLiteral("}"));
+    p.drawText(QRectF(28, 22, 80, 100), Qt::AlignCenter, QStringLiteral("{"));
+    p.drawText(QRectF(64, 8, 80, 100), Qt::AlignCenter, QStringLiteral("}"));
     p.end();
     return image.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

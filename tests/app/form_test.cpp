@@ -196,6 +196,24 @@ private slots:
         QCOMPARE(form->childAt(10, 10), form->m2->viewport());  // Start is covered
     }
 
+    void resultsListFillsTheWindowAndTakesTheFocusByTab() {
+        writeAll(path("r.sub"), QByteArray("{1}{2}one\r\n").repeated(100));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        runOn(path("r.sub"));
+        QVERIFY(!form->v->hasFocus());
+
+        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->m2);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);  // Start can never be reached again
+        QCOMPARE(QApplication::focusWidget(), form->m2);
+
+        form->resize(700, 500);
+        QCOMPARE(form->m2->width(), 700);
+        QVERIFY(500 - form->m2->height() >= 0 && 500 - form->m2->height() < 16);
+        QCOMPARE(form->childAt(5, 5), form->m2->viewport());
+    }
+
     void anEmptyFileStillGivesTheResultsWindow() {
         writeAll(path("empty.txt"), "");
         runOn(path("empty.txt"));
