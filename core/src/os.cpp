@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <new>
 #include <utility>
@@ -102,9 +103,12 @@ FileContents readWholeFile(const std::string& path, const ReadProgress& progress
     // Small enough that what was just read is still in the cache when
     // `progress` looks at it.
     constexpr std::size_t kChunk = std::size_t{256} << 10;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Only regular files: a pipe would hang the open or the read, and a
+    // device such as /dev/zero never ends. O_NONBLOCK keeps the open of a
+    // pipe from waiting for a writer; it changes nothing for regular files.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) throw OpenError(path);
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) throw OpenError(path);
 
     // The size is a hint: files that grow, shrink or report no size
     // (/proc, pipes) are read to their real end.
@@ -136,21 +140,31 @@ FileContents readWholeFile(const std::string& path, const ReadProgress& progress
     return file;
 }
 
-ReplacingFile::ReplacingFile(const std::string& path) : path_(path) {
+ReplacingFile::ReplacingFile(const std::string& path) : path_(path), name_(path) {
+    // Through a symbolic link the file it points to is replaced, not the link.
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* target = ::realpath(path.c_str(), nullptr)) {
+            path_ = target;
+            std::free(target);
+        }
+    }
     struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) throw CreateError(path);
+    const bool exists = ::stat(path_.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) throw CreateError(name_);
     // Permission bits do not stop root, but a read-only output is still a
     // refusal the user asked for.
-    if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) throw CreateError(path);
+    if (exists && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) throw CreateError(name_);
 
     if (exists && !S_ISREG(existing.st_mode)) {
-        fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd_ < 0) throw CreateError(path);
+        // A pipe nobody reads would block the open: refuse it instead.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) throw CreateError(name_);
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
         return;
     }
-    fd_ = createTemporaryBeside(path, tempPath_);
-    if (fd_ < 0) throw CreateError(path);
+    fd_ = createTemporaryBeside(path_, tempPath_);
+    if (fd_ < 0) throw CreateError(name_);
     if (exists) ::fchmod(fd_, existing.st_mode & 07777);
 }
 
@@ -177,7 +191,7 @@ void ReplacingFile::commit() {
     fd_ = -1;
     if (::close(fd) != 0) throw WriteError();
     if (tempPath_.empty()) return;
-    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) throw CreateError(path_);
+    if (::rename(tempPath_.c_str(), path_.c_str()) != 0) throw CreateError(name_);
     tempPath_.clear();
 }
 

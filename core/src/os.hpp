@@ -39,7 +39,8 @@ public:
     void commit();                                    // throws WriteError or CreateError
 
 private:
-    std::string path_;
+    std::string path_;      // the file replaced (a link's target)
+    std::string name_;      // the output's name, as errors report it
     std::string tempPath_;  // empty when writing directly
     int fd_ = -1;
 };

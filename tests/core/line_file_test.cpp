@@ -48,7 +48,9 @@ TEST(LoadLineFile, WindowsUnixAndMacLineEndsGiveTheSameLines) {
 TEST(LoadLineFile, MissingOrUnopenableInputIsAnOpenErrorWithThePathAsGiven) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("folder.sub"));
-    for (const std::string& path : {dir.file("missing.sub"), dir.file("folder.sub"), std::string("")}) {
+    ASSERT_EQ(::mkfifo(dir.file("pipe.sub").c_str(), 0600), 0);  // would hang a plain open
+    for (const std::string& path : {dir.file("missing.sub"), dir.file("folder.sub"), dir.file("pipe.sub"),
+                                    std::string("/dev/zero"), std::string("")}) {
         EXPECT_EQ(messageOf<OpenError>([&] { loadLineFile(path); }), "Cannot open file " + path);
     }
 }
@@ -110,14 +112,24 @@ TEST(SaveLineFile, ReplacesAnExistingFileAndKeepsItsPermissions) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST(SaveLineFile, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
+    TempDir dir;
+    writeFile(dir.file("real.clean"), "old");
+    std::filesystem::create_symlink(dir.file("real.clean"), dir.file("link.clean"));
+    saveLineFile(listOf({"new"}), dir.file("link.clean"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.clean")));
+    EXPECT_EQ(readFile(dir.file("real.clean")), "new\r\n");
+}
+
 TEST(SaveLineFile, OutputThatCannotBeCreatedIsACreateErrorWithTheOutputName) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("folder.clean"));
     writeFile(dir.file("readonly.clean"), "precious");
     ::chmod(dir.file("readonly.clean").c_str(), 0444);
 
+    ASSERT_EQ(::mkfifo(dir.file("unread.clean").c_str(), 0600), 0);  // nobody reads it
     for (const std::string& out : {dir.file("no/such/folder/x.clean"), dir.file("folder.clean"),
-                                   dir.file("readonly.clean")}) {
+                                   dir.file("readonly.clean"), dir.file("unread.clean")}) {
         EXPECT_EQ(messageOf<CreateError>([&] { saveLineFile(listOf({"x"}), out); }),
                   "Cannot create file " + out);
     }
