@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <functional>
+
+#include "frame_watcher.hpp"
 
 namespace widgets {
 
@@ -29,6 +32,19 @@ QRect primaryScreen() {
     return screen ? screen->geometry() : QRect();
 }
 
+// Keeps a dialog's outer frame where `place` puts it, given the frame's size;
+// done again once the window manager's frame is known.
+void keepPlaced(QWidget* dialog, std::function<QPoint(QSize)> place) {
+    const auto fit = [dialog, place] {
+        const QMargins margins = frameMarginsOf(dialog);
+        const QSize frame = dialog->size().grownBy(margins);
+        const QRect client = clientRectFor(QRect(place(frame), frame), margins);
+        if (dialog->geometry() != client) dialog->setGeometry(client);
+    };
+    new FrameWatcher(dialog, fit);
+    fit();
+}
+
 // The confirmation and error boxes sit in the middle of the screen, not of
 // the main window.
 class CentredMessageBox : public QMessageBox {
@@ -38,10 +54,18 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        QRect frame = frameGeometry();
-        frame.moveCenter(primaryScreen().center());
-        move(frame.topLeft());
+        if (!placed_) {
+            placed_ = true;
+            keepPlaced(this, [](QSize frame) {
+                QRect r({}, frame);
+                r.moveCenter(primaryScreen().center());
+                return r.topLeft();
+            });
+        }
     }
+
+private:
+    bool placed_ = false;
 };
 
 // Centred horizontally, a third of the way down the screen.
@@ -52,11 +76,18 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QFileDialog::showEvent(event);
-        const QRect screen = primaryScreen();
-        const QSize size = frameGeometry().size();
-        move(screen.left() + (screen.width() - size.width()) / 2,
-             screen.top() + (screen.height() - size.height()) / 3);
+        if (!placed_) {
+            placed_ = true;
+            keepPlaced(this, [](QSize frame) {
+                const QRect screen = primaryScreen();
+                return QPoint(screen.left() + (screen.width() - frame.width()) / 2,
+                              screen.top() + (screen.height() - frame.height()) / 3);
+            });
+        }
     }
+
+private:
+    bool placed_ = false;
 };
 
 QString buttonText(QMessageBox::StandardButton button) {

@@ -8,26 +8,29 @@
 
 namespace widgets {
 
-TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) { setBorderIcons(borderIcons_); }
+TForm::TForm(QWidget* parent)
+    : QWidget(parent, Qt::Window), frameWatcher_(new FrameWatcher(this, [this] { fitToFrame(); })) {
+    setBorderIcons(borderIcons_);
+}
 
 void TForm::setLeft(int left) {
     outer_.moveLeft(left);
-    applyOuterGeometry();
+    requestOuterGeometry();
 }
 
 void TForm::setTop(int top) {
     outer_.moveTop(top);
-    applyOuterGeometry();
+    requestOuterGeometry();
 }
 
 void TForm::setOuterWidth(int width) {
     outer_.setWidth(width);
-    applyOuterGeometry();
+    requestOuterGeometry();
 }
 
 void TForm::setOuterHeight(int height) {
     outer_.setHeight(height);
-    applyOuterGeometry();
+    requestOuterGeometry();
 }
 
 void TForm::setBorderIcons(BorderIcons icons) {
@@ -47,31 +50,30 @@ void TForm::setFontPixelHeight(int pixels) {
     setFont(f);
 }
 
-QMargins TForm::frameMargins() const {
-    if (!isWindow() || !testAttribute(Qt::WA_WState_Created)) return {};
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
+void TForm::requestOuterGeometry() {
+    if (isVisible()) frameWatcher_->settle();
+    applyOuterGeometry();
 }
 
 void TForm::applyOuterGeometry() {
     applying_ = true;
-    appliedMargins_ = frameMargins();
-    // A window's position is its frame's; its size is the client's.
-    move(outer_.topLeft());
-    resize(outer_.size().shrunkBy(appliedMargins_).expandedTo(QSize(1, 1)));
+    appliedMargins_ = frameMarginsOf(this);
+    setGeometry(clientRectFor(outer_, appliedMargins_));
     applying_ = false;
+}
+
+void TForm::fitToFrame() {
+    if (geometry() != clientRectFor(outer_, frameMarginsOf(this))) applyOuterGeometry();
 }
 
 bool TForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    if (!applying_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) {
-        if (frameMargins() != appliedMargins_) {
-            applyOuterGeometry();  // the window manager's frame just became known
-        } else {
-            outer_ = frameGeometry();  // moved or resized by the user
-        }
+    // Moved or resized by the user, once the window has settled in its frame:
+    // that is the new outer geometry. Until then reports may be late ones.
+    const bool movedOrResized = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (movedOrResized && !applying_ && isVisible() && !frameWatcher_->settling() &&
+        frameMarginsOf(this) == appliedMargins_) {
+        outer_ = geometry().marginsAdded(appliedMargins_);
     }
     return handled;
 }

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "frame_watcher.hpp"
+
 namespace widgets {
 
 class TForm : public QWidget {
@@ -59,11 +61,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    [[nodiscard]] QMargins frameMargins() const;
+    void requestOuterGeometry();
     void applyOuterGeometry();
+    void fitToFrame();
 
     QRect outer_;  // the frame's geometry, as set or as last seen
     QMargins appliedMargins_;
+    FrameWatcher* frameWatcher_;
     bool applying_ = false;
     Position position_ = poDesigned;
     BorderIcons borderIcons_ = BorderIcons(biSystemMenu | biMinimize | biMaximize);

@@ -11,12 +11,12 @@ namespace {
 
 // Parses "x,y,w,h"; an empty result means the text was not a rectangle.
 QRect parseRect(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4) return {};
+    const QStringList fields = text.split(QLatin1Char(','));
+    if (fields.size() != 4) return {};
     int values[4];
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
-        values[i] = parts[i].trimmed().toInt(&ok);
+        values[i] = fields[i].trimmed().toInt(&ok);
         if (!ok) return {};
     }
     return QRect(values[0], values[1], values[2], values[3]);
