@@ -16,6 +16,8 @@ struct RuleCase {
     std::optional<std::string> clipboard;  // nullopt: nothing was cut
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.line); }
+
 class CleaningRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(CleaningRule, CleansLineAndReportsLastCut) {

@@ -19,6 +19,8 @@ struct SplitCase {
     Lines lines;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 LineList split(const std::string& text) {
     SharedText owner(new char[text.size() + 1]);
     std::memcpy(const_cast<char*>(owner.get()), text.data(), text.size());
