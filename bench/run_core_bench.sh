@@ -81,6 +81,13 @@ big_bytes=$(stat -c %s "$big")
 big_lines=$(wc -l <"$big")
 cat "$big" >/dev/null
 
+# One untimed run of each first: the first large allocation after the input
+# was written can wait on the kernel compacting memory for huge pages, which
+# says more about the machine's state than about the program.
+"$driver" "$big" "$work/driver.out" >/dev/null
+sed "$sed_script" "$big" >"$work/sed.out"
+cat "$big" >"$work/cat.out"
+
 run_timed driver "$work/driver.log" "$driver" "$big" "$work/driver.out"
 run_timed sed "$work/sed.out" sed "$sed_script" "$big"
 run_timed cat "$work/cat.out" cat "$big"
