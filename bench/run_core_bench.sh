@@ -20,7 +20,8 @@ if [[ ! -x $driver ]]; then
     echo "usage: $0 [path/to/orbelin_clean_file]" >&2
     exit 2
 fi
-command -v python3 >/dev/null || { echo "python3 is needed to generate the input" >&2; exit 2; }
+make_subtitles=$(dirname "$driver")/orbelin_make_subtitles
+[[ -x $make_subtitles ]] || { echo "orbelin_make_subtitles not found beside the driver" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-core-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -76,7 +77,7 @@ sed_script='s/^[^}]*}//;s/^[^}]*}//'
 
 # --- 1,000,000 lines: driver, sed and cat -------------------------------------
 big=$work/subtitles-1m.sub
-python3 "$here/make_subtitles.py" "$big" --lines 1000000
+"$make_subtitles" "$big" 1000000
 big_bytes=$(stat -c %s "$big")
 big_lines=$(wc -l <"$big")
 cat "$big" >/dev/null
@@ -103,7 +104,7 @@ rm -f "$work/driver.out" "$work/sed.out" "$work/cat.out"
 
 # --- 100,000 lines: the driver again, for the time per line -------------------
 small=$work/subtitles-100k.sub
-python3 "$here/make_subtitles.py" "$small" --lines 100000
+"$make_subtitles" "$small" 100000
 small_lines=$(wc -l <"$small")
 cat "$small" >/dev/null
 run_timed driver_small "$work/driver.log" "$driver" "$small" "$work/driver-small.out"

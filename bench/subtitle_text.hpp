@@ -1,7 +1,7 @@
 #pragma once
-// Generated subtitle text for the benchmarks, byte for byte what
-// make_subtitles.py writes for the same seed, so timings in memory and on
-// files describe the same data: "{1025}{1090}Good evening." style lines of
+// Generated subtitle text for the benchmarks, also what
+// orbelin_make_subtitles writes to files, so timings in memory and on files
+// describe the same data: "{1025}{1090}Good evening." style lines of
 // about 50 bytes on average, CR LF breaks, some two-row lines joined by '|',
 // some style tags and some lines without braces.
 #include <array>
@@ -87,7 +87,7 @@ private:
         "Je ne sais pas ce qu'il voulait dire, mais ça ne me plaît pas.",
     };
 
-    // A 64-bit LCG with Knuth's MMIX constants, mirrored in make_subtitles.py.
+    // A 64-bit LCG with Knuth's MMIX constants: the same text on every machine.
     std::uint64_t below(std::uint64_t n) {
         state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
         return (state_ >> 33) % n;

@@ -45,50 +45,43 @@ void keepPlaced(QWidget* dialog, std::function<QPoint(QSize)> place) {
     fit();
 }
 
+// A dialog that keeps its outer frame where `Place` puts it, given the
+// frame's size, from its first showing on.
+template <class Dialog, QPoint (*Place)(QSize)>
+class PlacedDialog : public Dialog {
+public:
+    using Dialog::Dialog;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        Dialog::showEvent(event);
+        if (!placed_) {
+            placed_ = true;
+            keepPlaced(this, Place);
+        }
+    }
+
+private:
+    bool placed_ = false;
+};
+
 // The confirmation and error boxes sit in the middle of the screen, not of
 // the main window.
-class CentredMessageBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
+QPoint screenCentre(QSize frame) {
+    QRect placed({}, frame);
+    placed.moveCenter(primaryScreen().center());
+    return placed.topLeft();
+}
 
-protected:
-    void showEvent(QShowEvent* event) override {
-        QMessageBox::showEvent(event);
-        if (!placed_) {
-            placed_ = true;
-            keepPlaced(this, [](QSize frame) {
-                QRect r({}, frame);
-                r.moveCenter(primaryScreen().center());
-                return r.topLeft();
-            });
-        }
-    }
+// The file dialog: centred horizontally, a third of the way down the screen.
+QPoint thirdDown(QSize frame) {
+    const QRect screen = primaryScreen();
+    return {screen.left() + (screen.width() - frame.width()) / 2,
+            screen.top() + (screen.height() - frame.height()) / 3};
+}
 
-private:
-    bool placed_ = false;
-};
-
-// Centred horizontally, a third of the way down the screen.
-class PlacedFileDialog : public QFileDialog {
-public:
-    using QFileDialog::QFileDialog;
-
-protected:
-    void showEvent(QShowEvent* event) override {
-        QFileDialog::showEvent(event);
-        if (!placed_) {
-            placed_ = true;
-            keepPlaced(this, [](QSize frame) {
-                const QRect screen = primaryScreen();
-                return QPoint(screen.left() + (screen.width() - frame.width()) / 2,
-                              screen.top() + (screen.height() - frame.height()) / 3);
-            });
-        }
-    }
-
-private:
-    bool placed_ = false;
-};
+using CentredMessageBox = PlacedDialog<QMessageBox, screenCentre>;
+using PlacedFileDialog = PlacedDialog<QFileDialog, thirdDown>;
 
 QString buttonText(QMessageBox::StandardButton button) {
     switch (button) {

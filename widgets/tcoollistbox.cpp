@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "font_pixels.hpp"
+
 namespace widgets {
 
 namespace {
@@ -74,13 +76,9 @@ void TCoolListBox::setAlign(Align align) {
     raise();
 }
 
-int TCoolListBox::fontPixelHeight() const { return QFontInfo(font()).pixelSize(); }
+int TCoolListBox::fontPixelHeight() const { return fontPixelHeightOf(this); }
 
-void TCoolListBox::setFontPixelHeight(int pixels) {
-    QFont f = font();
-    f.setPixelSize(pixels);
-    setFont(f);
-}
+void TCoolListBox::setFontPixelHeight(int pixels) { setFontPixelHeightOf(this, pixels); }
 
 int TCoolListBox::topIndex() const { return verticalScrollBar()->value(); }
 

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "application.hpp"
+#include "font_pixels.hpp"
 
 namespace widgets {
 
@@ -44,11 +45,9 @@ void TForm::setBorderIcons(BorderIcons icons) {
     if (wasVisible) show();
 }
 
-void TForm::setFontPixelHeight(int pixels) {
-    QFont f = font();
-    f.setPixelSize(pixels);
-    setFont(f);
-}
+int TForm::fontPixelHeight() const { return fontPixelHeightOf(this); }
+
+void TForm::setFontPixelHeight(int pixels) { setFontPixelHeightOf(this, pixels); }
 
 void TForm::requestOuterGeometry() {
     if (isVisible()) frameWatcher_->settle();

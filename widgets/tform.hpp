@@ -48,7 +48,7 @@ public:
     void setPosition(Position position) { position_ = position; }
     [[nodiscard]] BorderIcons borderIcons() const { return borderIcons_; }
     void setBorderIcons(BorderIcons icons);
-    [[nodiscard]] int fontPixelHeight() const { return font().pixelSize(); }
+    [[nodiscard]] int fontPixelHeight() const;
     void setFontPixelHeight(int pixels);
 
 signals:

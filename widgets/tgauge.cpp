@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "font_pixels.hpp"
+
 namespace widgets {
 
 TGauge::TGauge(QWidget* parent) : QWidget(parent) {
@@ -49,13 +51,9 @@ void TGauge::setShowText(bool show) {
     update();
 }
 
-int TGauge::fontPixelHeight() const { return QFontInfo(font()).pixelSize(); }
+int TGauge::fontPixelHeight() const { return fontPixelHeightOf(this); }
 
-void TGauge::setFontPixelHeight(int pixels) {
-    QFont f = font();
-    f.setPixelSize(pixels);
-    setFont(f);
-}
+void TGauge::setFontPixelHeight(int pixels) { setFontPixelHeightOf(this, pixels); }
 
 void TGauge::setTextColor(const QColor& color) {
     textColor_ = color;
