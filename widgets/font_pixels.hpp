@@ -12,6 +12,8 @@ inline int fontPixelHeightOf(const QWidget* widget) { return QFontInfo(widget->f
 inline void setFontPixelHeightOf(QWidget* widget, int pixels) {
     QFont font = widget->font();
     font.setPixelSize(pixels);
+    // Where the family asked for (Verdana) is missing, a sans-serif stands in.
+    font.setStyleHint(QFont::SansSerif);
     widget->setFont(font);
 }
 
