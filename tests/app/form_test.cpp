@@ -255,8 +255,7 @@ private slots:
         writeAll(path("nope.sub"), "{1}{2}now\r\n");
         runOn(path("nope.sub"));
         QCOMPARE(linesOf(form->m2->items()), QStringList({"now"}));
-        QVERIFY(form->close() == false || true);
-        DialogSeam::takeMessages();
+        QVERIFY(!form->v->isEnabled());
     }
 
     void anErrorInsideTheLoopKeepsWhatWasCleanedForSaving() {
