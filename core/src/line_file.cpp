@@ -63,6 +63,20 @@ public:
         used_ += bytes.size();
     }
 
+    // The line and its CR LF, in one step when they fit.
+    void putLine(std::string_view line) {
+        if (line.size() + 2 > kBlock - used_) {
+            put(line);
+            put("\r\n");
+            return;
+        }
+        char* at = block_.get() + used_;
+        if (!line.empty()) std::memcpy(at, line.data(), line.size());
+        at[line.size()] = '\r';
+        at[line.size() + 1] = '\n';
+        used_ += line.size() + 2;
+    }
+
     void flush() {
         file_.write(block_.get(), used_);
         used_ = 0;
@@ -76,10 +90,7 @@ private:
 };
 
 void writeBytes(const LineList& list, BlockWriter& out) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        out.put(list[i]);
-        out.put("\r\n");
-    }
+    for (std::size_t i = 0; i < list.size(); ++i) out.putLine(list[i]);
 }
 
 void writeUtf16(const LineList& list, BlockWriter& out) {
@@ -108,6 +119,9 @@ LineList loadLineFile(const std::string& path) {
         if (moved || !splitter) {
             lines = LineList();
             lines.keepText(soFar.data);
+            // Room for lines of 16 bytes on average: real subtitle lines are
+            // longer, and the pages of room never used are never touched.
+            lines.reserve(soFar.expectedSize / 16 + 1);
             splitter.emplace(soFar.data.get(), lines);
         }
         splitter->advance(soFar.data.get() + soFar.size);

@@ -114,6 +114,7 @@ FileContents readWholeFile(const std::string& path, const ReadProgress& progress
     // (/proc, pipes) are read to their real end.
     std::size_t capacity = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
     FileContents file;
+    file.expectedSize = capacity - 1;
     try {
         file.data = makeSharedText(capacity);
     } catch (const std::bad_alloc&) {

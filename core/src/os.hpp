@@ -12,6 +12,7 @@ namespace orbelin::os {
 struct FileContents {
     SharedText data;
     std::size_t size = 0;
+    std::size_t expectedSize = 0;  // what the file system said before reading
 };
 
 // Called after each read with everything read so far, so the bytes can be
