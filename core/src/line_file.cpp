@@ -140,7 +140,12 @@ LineList loadLineFile(const std::string& path) {
     return lines;
 }
 
-void loadLineFile(const std::string& path, LineList& list) { list = loadLineFile(path); }
+void loadLineFile(const std::string& path, LineList& list) {
+    LineList loaded = loadLineFile(path);
+    if (loaded.size() > list.capacityLimit()) throw InsertError();  // the list could not take them all
+    loaded.setCapacityLimit(list.capacityLimit());
+    list = std::move(loaded);
+}
 
 void saveLineFile(const LineList& list, const std::string& path) {
     os::ReplacingFile file(path);

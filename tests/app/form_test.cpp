@@ -258,6 +258,20 @@ private slots:
         QVERIFY(!form->v->isEnabled());
     }
 
+    void aSourceListThatRefusesLinesLeavesStartEnabled() {
+        writeAll(path("three.sub"), "{1}{2}a\r\n{1}{2}b\r\n{1}{2}c\r\n");
+        form->m1->items().lines().setCapacityLimit(2);
+        runOn(path("three.sub"));
+        QCOMPARE(onlyMessageText(), QStringLiteral("Unable to insert a line."));
+        QVERIFY(form->v->isEnabled());
+        QCOMPARE(form->m1->items().count(), 0u);
+        QCOMPARE(form->m2->items().count(), 0u);
+
+        form->m1->items().lines().setCapacityLimit(3);
+        runOn(path("three.sub"));  // Start again starts over with a new load
+        QCOMPARE(linesOf(form->m2->items()), QStringList({"a", "b", "c"}));
+    }
+
     void anErrorInsideTheLoopKeepsWhatWasCleanedForSaving() {
         writeAll(path("in.sub"), "{1}{2}a\r\n{1}{2}b\r\n{1}{2}c\r\n{1}{2}d\r\n");
         form->m2->items().lines().setCapacityLimit(2);

@@ -67,6 +67,19 @@ TEST(LoadLineFile, FailedLoadLeavesTheListAsItWas) {
     EXPECT_EQ(linesOf(list), (Lines{"keep", "me"}));
 }
 
+TEST(LoadLineFile, AListThatCannotTakeEveryLineIsLeftAsItWas) {
+    TempDir dir;
+    writeFile(dir.file("in"), "a\nb\nc\n");
+    LineList list = listOf({"keep"});
+    list.setCapacityLimit(2);
+    EXPECT_EQ(messageOf<InsertError>([&] { loadLineFile(dir.file("in"), list); }), "Unable to insert a line");
+    EXPECT_EQ(linesOf(list), (Lines{"keep"}));
+    writeFile(dir.file("in"), "a\nb\n");
+    loadLineFile(dir.file("in"), list);
+    EXPECT_EQ(linesOf(list), (Lines{"a", "b"}));
+    EXPECT_EQ(list.capacityLimit(), 2u);
+}
+
 TEST(LoadLineFile, ReadsFilesWithoutAKnownSize) {
     const LineList list = loadLineFile("/proc/self/status");
     ASSERT_FALSE(list.empty());
