@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <thread>
 #include <cstdlib>
 #include <cerrno>
 #include <new>
@@ -99,10 +101,81 @@ int createTemporaryBeside(const std::string& path, std::string& tempPath) {
 
 }  // namespace
 
+namespace {
+
+// Small enough that what was just read is still in the cache when the
+// caller looks at it.
+constexpr std::size_t kReadChunk = std::size_t{256} << 10;
+
+// Reads a file into a buffer on a second thread, chunk by chunk, while the
+// caller works on what has arrived: the kernel's copying and the caller's
+// scanning then overlap instead of taking turns.
+class BackgroundReader {
+public:
+    BackgroundReader(int fd, char* dest, std::size_t limit)
+        : fd_(fd), dest_(dest), limit_(limit), thread_([this] { run(); }) {}
+
+    ~BackgroundReader() {
+        stop_.store(true, std::memory_order_relaxed);
+        thread_.join();
+    }
+
+    BackgroundReader(const BackgroundReader&) = delete;
+    BackgroundReader& operator=(const BackgroundReader&) = delete;
+
+    // Calls `onBytes(total)` as bytes arrive, until the reader has read all
+    // it will. Returns the total; throws ReadError if reading failed.
+    template <class OnBytes>
+    std::size_t follow(OnBytes onBytes) {
+        std::uint64_t seen = 0;
+        std::size_t reported = 0;
+        for (;;) {
+            events_.wait(seen, std::memory_order_acquire);
+            seen = events_.load(std::memory_order_acquire);
+            const bool finished = finished_.load(std::memory_order_acquire);
+            const std::size_t total = read_.load(std::memory_order_acquire);
+            if (total > reported) onBytes(reported = total);
+            if (finished) break;
+        }
+        if (failed_.load(std::memory_order_acquire)) throw ReadError();
+        return reported;
+    }
+
+private:
+    void run() {
+        std::size_t total = 0;
+        while (total < limit_ && !stop_.load(std::memory_order_relaxed)) {
+            const ssize_t got = ::read(fd_, dest_ + total, std::min(limit_ - total, kReadChunk));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) failed_.store(true, std::memory_order_release);
+            if (got <= 0) break;
+            total += static_cast<std::size_t>(got);
+            read_.store(total, std::memory_order_release);
+            signal();
+        }
+        finished_.store(true, std::memory_order_release);
+        signal();
+    }
+
+    void signal() {
+        events_.fetch_add(1, std::memory_order_release);
+        events_.notify_one();
+    }
+
+    const int fd_;
+    char* const dest_;
+    const std::size_t limit_;
+    std::atomic<std::size_t> read_{0};
+    std::atomic<std::uint64_t> events_{0};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;  // last: it starts once everything above is ready
+};
+
+}  // namespace
+
 FileContents readWholeFile(const std::string& path, const ReadProgress& progress) {
-    // Small enough that what was just read is still in the cache when
-    // `progress` looks at it.
-    constexpr std::size_t kChunk = std::size_t{256} << 10;
     // Only regular files: a pipe would hang the open or the read, and a
     // device such as /dev/zero never ends. O_NONBLOCK keeps the open of a
     // pipe from waiting for a writer; it changes nothing for regular files.
@@ -110,8 +183,8 @@ FileContents readWholeFile(const std::string& path, const ReadProgress& progress
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) throw OpenError(path);
 
-    // The size is a hint: files that grow, shrink or report no size
-    // (/proc, pipes) are read to their real end.
+    // The size is a hint: files that grow, shrink or report no size (/proc)
+    // are read to their real end.
     std::size_t capacity = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 1;
     FileContents file;
     file.expectedSize = capacity - 1;
@@ -120,6 +193,18 @@ FileContents readWholeFile(const std::string& path, const ReadProgress& progress
     } catch (const std::bad_alloc&) {
         throw ReadError();
     }
+
+    // As much as the file said it holds, read in the background.
+    {
+        BackgroundReader reader(fd.get(), const_cast<char*>(file.data.get()), capacity);
+        file.size = reader.follow([&](std::size_t total) {
+            file.size = total;
+            if (progress) progress(file, false);
+        });
+    }
+
+    // Whatever the file grew by meanwhile (the reader stops at a full
+    // buffer), read here; normally this read just finds the end.
     bool moved = false;
     for (;;) {
         if (file.size == capacity) {
@@ -131,7 +216,7 @@ FileContents readWholeFile(const std::string& path, const ReadProgress& progress
             capacity = grown;
         }
         char* dest = const_cast<char*>(file.data.get()) + file.size;
-        const ssize_t got = ::read(fd.get(), dest, std::min(capacity - file.size, kChunk));
+        const ssize_t got = ::read(fd.get(), dest, std::min(capacity - file.size, kReadChunk));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw ReadError();
         if (got == 0) break;
