@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "orbelin/wtf8.hpp"
@@ -31,10 +32,12 @@ constexpr std::array<char16_t, 128> kWindows1250High = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-bool isValidUtf8(std::string_view bytes) {
+// The text, if the bytes are valid UTF-8.
+std::optional<QString> fromStrictUtf8(std::string_view bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString ignored = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    return !decoder.hasError();
+    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (decoder.hasError()) return std::nullopt;
+    return text;
 }
 
 QString fromWindows1250(std::string_view bytes) {
@@ -55,7 +58,7 @@ QString displayText(std::string_view line, orbelin::TextEncoding encoding) {
         orbelin::wtf8::toUtf16(line, units);
         return QString::fromUtf16(units.data(), qsizetype(units.size()));
     }
-    if (isValidUtf8(line)) return QString::fromUtf8(line.data(), qsizetype(line.size()));
+    if (auto text = fromStrictUtf8(line)) return *std::move(text);
     return fromWindows1250(line);
 }
 
