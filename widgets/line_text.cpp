@@ -34,7 +34,8 @@ constexpr std::array<char16_t, 128> kWindows1250High = {
 
 // The text, if the bytes are valid UTF-8.
 std::optional<QString> fromStrictUtf8(std::string_view bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark is part of the line: it stays a character.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     if (decoder.hasError()) return std::nullopt;
     return text;

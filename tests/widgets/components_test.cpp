@@ -60,6 +60,8 @@ private slots:
                                << QString::fromUtf8("Bun\xC4\x83 seara");
         QTest::newRow("windows-1250") << QByteArray("\xBA\x9E\xE3\x80") << int(orbelin::TextEncoding::Bytes)
                                       << QString::fromUtf8("\xC5\x9F\xC5\xBE\xC4\x83\xE2\x82\xAC");
+        QTest::newRow("a utf-8 mark stays") << QByteArray("\xEF\xBB\xBF{1}") << int(orbelin::TextEncoding::Bytes)
+                                          << QString(QChar(0xFEFF)) + QStringLiteral("{1}");
         QTest::newRow("undefined byte stays a control") << QByteArray("\x81") << int(orbelin::TextEncoding::Bytes)
                                                         << QString(QChar(0x81));
         QTest::newRow("from utf-16") << QByteArray("\xF0\x9F\x98\x80\xED\xA0\x80")
