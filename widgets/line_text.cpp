@@ -57,7 +57,8 @@ QString displayText(std::string_view line, orbelin::TextEncoding encoding) {
     if (encoding != orbelin::TextEncoding::Bytes) {
         std::u16string units;
         orbelin::wtf8::toUtf16(line, units);
-        return QString::fromUtf16(units.data(), qsizetype(units.size()));
+        // As units, not through fromUtf16, which would take a leading U+FEFF for a mark.
+        return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
     }
     if (auto text = fromStrictUtf8(line)) return *std::move(text);
     return fromWindows1250(line);
