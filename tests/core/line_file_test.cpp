@@ -141,8 +141,10 @@ TEST(SaveLineFile, OutputThatCannotBeCreatedIsACreateErrorWithTheOutputName) {
     ::chmod(dir.file("readonly.clean").c_str(), 0444);
 
     ASSERT_EQ(::mkfifo(dir.file("unread.clean").c_str(), 0600), 0);  // nobody reads it
+    // /proc takes no new files, not even from root: a folder that refuses.
     for (const std::string& out : {dir.file("no/such/folder/x.clean"), dir.file("folder.clean"),
-                                   dir.file("readonly.clean"), dir.file("unread.clean")}) {
+                                   dir.file("readonly.clean"), dir.file("unread.clean"),
+                                   std::string("/proc/orbelin-test.clean")}) {
         EXPECT_EQ(messageOf<CreateError>([&] { saveLineFile(listOf({"x"}), out); }),
                   "Cannot create file " + out);
     }
