@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "orbelin/errors.hpp"
 
@@ -12,6 +13,22 @@ namespace {
 // Copied lines are packed into chunks so short lines cost no allocation each.
 constexpr std::size_t kCopyChunk = 64 * 1024;
 }  // namespace
+
+LineList& LineList::operator=(LineList&& other) noexcept {
+    if (this == &other) return *this;
+    spans_ = std::move(other.spans_);
+    owners_ = std::move(other.owners_);
+    adoptedFrom_ = std::exchange(other.adoptedFrom_, nullptr);
+    adoptedCount_ = std::exchange(other.adoptedCount_, 0);
+    adoptedLast_ = std::exchange(other.adoptedLast_, nullptr);
+    copyCursor_ = std::exchange(other.copyCursor_, nullptr);
+    copySpace_ = std::exchange(other.copySpace_, 0);
+    limit_ = other.limit_;
+    encoding_ = other.encoding_;
+    other.spans_.clear();
+    other.owners_.clear();
+    return *this;
+}
 
 void LineList::pushSpanSlow(Span s) {
     if (spans_.size() >= limit_) throw InsertError();

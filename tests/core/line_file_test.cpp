@@ -213,6 +213,16 @@ TEST(LineList, RefusesLinesPastItsCapacity) {
     EXPECT_EQ(linesOf(list), (Lines{"a", "b"}));
 }
 
+TEST(LineList, AMovedFromListStartsAfreshWithoutTouchingTheOther) {
+    LineList first;
+    first.append("one");
+    LineList second = std::move(first);
+    first.append("two");  // must not land in the chunk `second` now owns
+    second.append("three");
+    EXPECT_EQ(linesOf(first), (Lines{"two"}));
+    EXPECT_EQ(linesOf(second), (Lines{"one", "three"}));
+}
+
 TEST(LineList, CopiedLinesSurviveTheSourceGoingAway) {
     LineList list;
     {

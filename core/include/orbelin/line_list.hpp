@@ -23,8 +23,10 @@ SharedText makeSharedText(std::size_t bytes);
 class LineList {
 public:
     LineList() = default;
-    LineList(LineList&&) noexcept = default;
-    LineList& operator=(LineList&&) noexcept = default;
+    // A moved-from list is empty and must not keep writing into the free
+    // room of a chunk that now belongs to the list it moved into.
+    LineList(LineList&& other) noexcept { *this = std::move(other); }
+    LineList& operator=(LineList&& other) noexcept;
     // Copies would share the append area of the original; nothing needs them.
     LineList(const LineList&) = delete;
     LineList& operator=(const LineList&) = delete;
