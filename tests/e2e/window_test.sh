@@ -309,6 +309,22 @@ expect_focus() {
     return 1
 }
 
+# Presses KEY ($1) and waits for the file dialog to appear with the focus;
+# leaves its window id in DIALOG. $2 names the step in the messages. (Not
+# run in a subshell, so its PASS and FAIL lines count.)
+DIALOG=
+open_dialog_with() {
+    local key=$1 what=$2
+    xdotool key "$key"
+    if ! wait_for window_shown "$DIALOG_TITLE"; then
+        fail "$what did not open the file dialog"
+        return 1
+    fi
+    pass "$what opens the file dialog"
+    DIALOG=$(find_window "$DIALOG_TITLE")
+    expect_focus "$DIALOG" "file dialog: never got the keyboard focus"
+}
+
 scenario_compact() {
     echo "--- compact window"
     start_app
@@ -333,17 +349,7 @@ scenario_compact() {
     expect_focus "$win" "compact window: never got the keyboard focus" || { stop_app; return; }
     pass "compact window has the keyboard focus"
 
-    xdotool key s
-    if wait_for window_shown "$DIALOG_TITLE"; then
-        pass "S opens the file dialog"
-    else
-        fail "S did not open the file dialog"
-        stop_app
-        return
-    fi
-    local dialog
-    dialog=$(find_window "$DIALOG_TITLE")
-    expect_focus "$dialog" "file dialog: never got the keyboard focus" || { stop_app; return; }
+    open_dialog_with s "S" || { stop_app; return; }
     xdotool key Escape
     if wait_for window_gone "$DIALOG_TITLE"; then
         pass "Escape closes the file dialog"
@@ -355,15 +361,12 @@ scenario_compact() {
 
     # Start keeps the focus, so Enter opens the dialog again.
     expect_focus "$win" "compact window: the focus did not come back after the dialog" || { stop_app; return; }
-    xdotool key Return
-    if wait_for window_shown "$DIALOG_TITLE"; then
-        pass "Enter opens the file dialog again"
-        dialog=$(find_window "$DIALOG_TITLE")
-        expect_focus "$dialog" "file dialog: never got the keyboard focus" || { stop_app; return; }
+    if open_dialog_with Return "Enter (again)"; then
         xdotool key Escape
         wait_for window_gone "$DIALOG_TITLE" || { fail "Escape did not close the file dialog"; stop_app; return; }
     else
-        fail "Enter did not open the file dialog"
+        stop_app
+        return
     fi
 
     expect_focus "$win" "compact window: the focus did not come back after the dialog" || { stop_app; return; }
@@ -417,16 +420,8 @@ scenario_whole_run() {
     local win
     win=$(find_window "$MAIN_TITLE")
     expect_focus "$win" "whole run: the window never got the keyboard focus" || { stop_app; return; }
-    xdotool key s
-    if ! wait_for window_shown "$DIALOG_TITLE"; then
-        fail "whole run: S did not open the file dialog"
-        stop_app
-        return
-    fi
-    local dialog
-    dialog=$(find_window "$DIALOG_TITLE")
-    expect_focus "$dialog" "file dialog: never got the keyboard focus" || { stop_app; return; }
-    check_placement "$dialog" "file dialog" third
+    open_dialog_with s "whole run: S" || { stop_app; return; }
+    check_placement "$DIALOG" "file dialog" third
     xdotool type --delay 30 "$input"
     xdotool key Return
     if wait_for window_gone "$DIALOG_TITLE"; then
