@@ -51,8 +51,8 @@ const Corpus& corpus(std::size_t lines) {
     auto c = std::make_unique<Corpus>();
     c->lines = lines;
     const std::string text = orbelin::bench::makeSubtitleText(lines);
-    auto buffer = std::shared_ptr<char[]>(new char[text.size()]);
-    std::memcpy(buffer.get(), text.data(), text.size());
+    auto buffer = std::shared_ptr<char[]>(new char[text.size() + 1]);
+    std::memcpy(buffer.get(), text.c_str(), text.size() + 1);  // with the NUL a loaded text ends in
     c->owner = buffer;
     c->text = {c->owner.get(), text.size()};
 
@@ -124,7 +124,7 @@ void BM_SplitLines(benchmark::State& state) {
     const Corpus& c = corpus(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         orbelin::LineList list;
-        orbelin::splitLines(c.text, c.owner, list);
+        orbelin::splitLines(c.text.data(), c.owner, list);
         benchmark::DoNotOptimize(list.size());
     }
     reportPerLine(state, c);

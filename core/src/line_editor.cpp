@@ -1,15 +1,6 @@
 #include "orbelin/line_editor.hpp"
 
-#include <algorithm>
-
 namespace orbelin {
-
-void LineEditor::setText(std::string_view text) noexcept {
-    head_ = text;
-    tail_ = text.substr(text.size());
-    selStart_ = 0;
-    selLength_ = 0;
-}
 
 std::string LineEditor::text() const {
     std::string all;
@@ -18,29 +9,11 @@ std::string LineEditor::text() const {
     return all;
 }
 
-void LineEditor::setSelStart(std::size_t start) noexcept {
-    selStart_ = std::min(start, length());
-    selLength_ = 0;
-}
-
-void LineEditor::setSelLength(std::size_t len) noexcept {
-    selLength_ = std::min(len, length() - selStart_);
-}
-
-std::string_view LineEditor::cut() {
+// Only openers longer than one character leave the text in two pieces.
+std::string_view LineEditor::cutAcrossPieces() {
     const std::size_t from = selStart_;
     const std::size_t to = selStart_ + selLength_;
-    if (from == to) return {};
     selLength_ = 0;
-
-    // Text in one piece: keep what is before the selection as head and what
-    // is after it as tail.
-    if (head_.empty() || tail_.empty()) {
-        const std::string_view whole = head_.empty() ? tail_ : head_;
-        head_ = whole.substr(0, from);
-        tail_ = whole.substr(to);
-        return whole.substr(from, to - from);
-    }
 
     // Selection over the seam between head and tail: still two views.
     const std::size_t seam = head_.size();
@@ -67,6 +40,28 @@ std::string_view LineEditor::cut() {
     head_ = {};
     tail_ = owned_;
     return ownedPiece_;
+}
+
+void LineEditor::keepCopyOnClipboard(std::string_view piece) {
+    clipboardCopy_.assign(piece);
+    clipboard_ = clipboardCopy_;
+}
+
+std::size_t LineEditor::positionAcrossPieces(std::string_view sub) const noexcept {
+    if (sub.empty() || sub.size() > length()) return 0;
+    if (const std::size_t inHead = orbelin::position(sub, head_)) return inHead;
+    // Occurrences that straddle the seam between head and tail.
+    const std::size_t firstStraddling = head_.size() >= sub.size() ? head_.size() - sub.size() + 1 : 0;
+    for (std::size_t at = firstStraddling; at < head_.size(); ++at) {
+        const std::size_t fromHead = head_.size() - at;
+        const std::size_t fromTail = sub.size() - fromHead;
+        if (fromTail > tail_.size()) break;
+        if (head_.substr(at) == sub.substr(0, fromHead) && tail_.substr(0, fromTail) == sub.substr(fromHead)) {
+            return at + 1;
+        }
+    }
+    const std::size_t inTail = orbelin::position(sub, tail_);
+    return inTail == 0 ? 0 : head_.size() + inTail;
 }
 
 }  // namespace orbelin

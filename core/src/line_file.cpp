@@ -3,13 +3,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string_view>
 
 #include "orbelin/errors.hpp"
 #include "orbelin/line_split.hpp"
 #include "orbelin/wtf8.hpp"
-#include "os.hpp"
+#include "atomic_save.hpp"
+#include "reading.hpp"
 
 namespace orbelin {
 
@@ -27,16 +27,19 @@ wtf8::ByteOrder byteOrderOf(TextEncoding e) {
 
 // UTF-16 text (after its mark) as WTF-8, so the byte-wise splitting and
 // cleaning see the same line breaks, NULs and braces as on 16-bit units.
-os::FileContents utf16AsWtf8(const os::FileContents& raw, TextEncoding e, const std::string& path) {
+reading::FileText utf16AsWtf8(const reading::FileText& raw, TextEncoding e, const std::string& path) {
     const auto* units = reinterpret_cast<const unsigned char*>(raw.data.get()) + 2;
     const std::size_t unitCount = (raw.size - 2) / 2;
-    os::FileContents text;
+    reading::FileText text;
     try {
         text.data = makeSharedText(wtf8::maxBytesFor(unitCount) + 1);
     } catch (const std::bad_alloc&) {
-        throw ReadError();
+        throw OutOfMemoryError();
     }
-    text.size = wtf8::fromUtf16(units, unitCount, byteOrderOf(e), const_cast<char*>(text.data.get()));
+    char* out = const_cast<char*>(text.data.get());
+    text.size = wtf8::fromUtf16(units, unitCount, byteOrderOf(e), out);
+    out[text.size] = '\0';  // ends the text for the splitter
+    text.identity = raw.identity;
     // A trailing half unit is only harmless when a NUL has already ended the text.
     const bool halfUnitLeft = (raw.size - 2) % 2 != 0;
     if (halfUnitLeft && std::string_view(text.data.get(), text.size).find('\0') == std::string_view::npos) {
@@ -48,7 +51,7 @@ os::FileContents utf16AsWtf8(const os::FileContents& raw, TextEncoding e, const 
 // Collects output in large blocks so a file of short lines costs few writes.
 class BlockWriter {
 public:
-    explicit BlockWriter(os::ReplacingFile& file) : file_(file), block_(new char[kBlock]) {}
+    explicit BlockWriter(AtomicSave& file) : file_(file), block_(new char[kBlock]) {}
 
     void put(std::string_view bytes) {
         if (bytes.empty()) return;  // an empty line's view may have no address at all
@@ -84,7 +87,7 @@ public:
 
 private:
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
-    os::ReplacingFile& file_;
+    AtomicSave& file_;
     std::unique_ptr<char[]> block_;
     std::size_t used_ = 0;
 };
@@ -110,33 +113,16 @@ void writeUtf16(const LineList& list, BlockWriter& out) {
 }  // namespace
 
 LineList loadLineFile(const std::string& path) {
-    // 8-bit text is split as it is read, while each chunk is still in the
-    // cache; UTF-16 text is converted once it is all there.
-    LineList lines;
-    std::optional<LineSplitter> splitter;
-    const auto splitWhileReading = [&](const os::FileContents& soFar, bool moved) {
-        if (soFar.size < 2 || encodingOf({soFar.data.get(), 2}) != TextEncoding::Bytes) return;
-        if (moved || !splitter) {
-            lines = LineList();
-            lines.keepText(soFar.data);
-            // Room for lines of 16 bytes on average: real subtitle lines are
-            // longer, and the pages of room never used are never touched.
-            lines.reserve(soFar.expectedSize / 16 + 1);
-            splitter.emplace(soFar.data.get(), lines);
-        }
-        splitter->advance(soFar.data.get() + soFar.size);
-    };
-    os::FileContents file = os::readWholeFile(path, splitWhileReading);
-
+    reading::FileText file = reading::readWholeFile(path);
     const TextEncoding encoding = encodingOf({file.data.get(), file.size});
-    if (encoding == TextEncoding::Bytes && splitter) {
-        splitter->finish(file.data.get() + file.size);
-    } else {
-        if (encoding != TextEncoding::Bytes) file = utf16AsWtf8(file, encoding, path);
-        lines = LineList();
-        splitLines({file.data.get(), file.size}, file.data, lines);
-    }
+    if (encoding != TextEncoding::Bytes) file = utf16AsWtf8(file, encoding, path);
+    LineList lines;
+    // Room for lines of 16 bytes on average: real subtitle lines are longer,
+    // and the pages of room never used are never touched.
+    lines.reserve(file.size / 16 + 1);
+    splitLines(file.data.get(), file.data, lines);
     lines.setEncoding(encoding);
+    lines.setOrigin(file.identity);
     return lines;
 }
 
@@ -148,7 +134,7 @@ void loadLineFile(const std::string& path, LineList& list) {
 }
 
 void saveLineFile(const LineList& list, const std::string& path) {
-    os::ReplacingFile file(path);
+    AtomicSave file(path, list.origin());
     BlockWriter out(file);
     if (list.encoding() == TextEncoding::Bytes) {
         writeBytes(list, out);

@@ -25,6 +25,7 @@ LineList& LineList::operator=(LineList&& other) noexcept {
     copySpace_ = std::exchange(other.copySpace_, 0);
     limit_ = other.limit_;
     encoding_ = other.encoding_;
+    origin_ = other.origin_;
     other.spans_.clear();
     other.owners_.clear();
     return *this;

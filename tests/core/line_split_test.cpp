@@ -21,11 +21,17 @@ struct SplitCase {
 
 void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
-LineList split(const std::string& text) {
+// `text` in a block of its own, followed by the NUL a loaded file has.
+SharedText textBlock(const std::string& text) {
     SharedText owner(new char[text.size() + 1]);
-    std::memcpy(const_cast<char*>(owner.get()), text.data(), text.size());
+    std::memcpy(const_cast<char*>(owner.get()), text.c_str(), text.size() + 1);
+    return owner;
+}
+
+LineList split(const std::string& text) {
+    const SharedText owner = textBlock(text);
     LineList list;
-    splitLines({owner.get(), text.size()}, owner, list);
+    splitLines(owner.get(), owner, list);
     return list;
 }
 
@@ -68,11 +74,9 @@ TEST(Splitting, KeepsLongLinesWhole) {
 }
 
 TEST(Splitting, LinesAreViewsIntoTheBufferNotCopies) {
-    const std::string text = "one\ntwo\n";
-    SharedText owner(new char[text.size()]);
-    std::memcpy(const_cast<char*>(owner.get()), text.data(), text.size());
+    const SharedText owner = textBlock("one\ntwo\n");
     LineList list;
-    splitLines({owner.get(), text.size()}, owner, list);
+    splitLines(owner.get(), owner, list);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1].data(), owner.get() + 4);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <string_view>
+#include <string>
 
 #include "orbelin/cleaning_rule.hpp"
 #include "orbelin/line_list.hpp"
@@ -10,8 +10,9 @@ namespace orbelin {
 // of `source` (where the editor's line came from) instead of copying them.
 void appendCleaned(const LineEditor& editor, const LineList& source, LineList& result);
 
-// Cleans every line of `source` into `result`, in order. Returns the last
-// non-empty piece cut from any line (a view into `source`), or empty.
-std::string_view cleanLines(const LineList& source, LineList& result, const Markers& markers = {});
+// Cleans every line of `source` into `result`, in order, and makes `result`
+// save like `source`. Returns the last non-empty piece cut from any line
+// (what the clipboard would hold), or empty.
+std::string cleanLines(const LineList& source, LineList& result, const Markers& markers = {});
 
 }  // namespace orbelin

@@ -1,6 +1,7 @@
 #pragma once
 // The rule that cleans one subtitle line: cut everything through the first
 // closing marker, twice, as an edit control's selection and cut would.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,23 @@ struct Markers {
     std::string_view open = "{";   // only its length matters: the cut starts at length - 1
     std::string_view close = "}";  // the cut runs up to and including its first character
 };
+
+// Where each cut starts: the opening marker's length less one (0 for "{").
+constexpr std::size_t selectionStartFor(const Markers& markers) {
+    return markers.open.empty() ? 0 : markers.open.size() - 1;
+}
+
+// The rule, on any editor that holds the line: select from the start offset
+// for as many characters as the closing marker's position, cut that to the
+// clipboard, and once more. Every way of cleaning a line runs this.
+template <class Editor>
+void cleanInEditor(Editor& editor, const Markers& markers) {
+    for (int cut = 0; cut < 2; ++cut) {
+        editor.setSelStart(selectionStartFor(markers));
+        editor.setSelLength(editor.position(markers.close));
+        editor.cutToClipboard();
+    }
+}
 
 struct CleanedLine {
     // The cleaned line is head + tail; head is empty unless the opening
@@ -26,10 +44,6 @@ struct CleanedLine {
     [[nodiscard]] bool isSuffix() const noexcept { return head.empty(); }
     [[nodiscard]] std::string text() const { return std::string(head) + std::string(tail); }
 };
-
-// Runs the rule's steps on `editor`, which holds the line to clean; returns
-// the last non-empty piece cut, if any.
-std::string_view cleanIn(LineEditor& editor, const Markers& markers);
 
 // The rule as a function of the line alone. Views point into `line`.
 CleanedLine cleanLine(std::string_view line, const Markers& markers = {});

@@ -19,6 +19,11 @@ struct ReadError : Error {
     ReadError() : Error("Stream read error") {}
 };
 
+// Memory for the file's text could not be had (the platform's own words).
+struct OutOfMemoryError : Error {
+    OutOfMemoryError() : Error("Out of memory") {}
+};
+
 // The input cannot be decoded in the encoding its byte-order mark announces.
 struct DecodeError : Error {
     explicit DecodeError(const std::string& path)

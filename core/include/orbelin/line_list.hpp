@@ -4,21 +4,24 @@
 // of another list's text (a cleaned line is a suffix of its source line), so
 // cleaning a file copies no text at all.
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
 
-#include "orbelin/large_allocator.hpp"
+#include "orbelin/memory.hpp"
 #include "orbelin/text_encoding.hpp"
 
 namespace orbelin {
 
-// Keeps a block of text alive for every list that points into it.
-using SharedText = std::shared_ptr<const char[]>;
-
-// A new writable block of `bytes` bytes to hold text. Throws std::bad_alloc.
-SharedText makeSharedText(std::size_t bytes);
+// The file a list's lines were read from, so that saving can refuse to
+// replace it.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool known = false;
+};
 
 class LineList {
 public:
@@ -40,6 +43,17 @@ public:
     // The encoding the lines came from and are saved back in.
     [[nodiscard]] TextEncoding encoding() const noexcept { return encoding_; }
     void setEncoding(TextEncoding e) noexcept { encoding_ = e; }
+
+    // The file the lines came from; saving never replaces it.
+    [[nodiscard]] const FileIdentity& origin() const noexcept { return origin_; }
+    void setOrigin(const FileIdentity& origin) noexcept { origin_ = origin; }
+
+    // Lines taken from `source` are saved like it: in its encoding, and never
+    // over the file it came from. Holds even before any line is taken.
+    void followFileOf(const LineList& source) noexcept {
+        encoding_ = source.encoding_;
+        origin_ = source.origin_;
+    }
 
     // Appends a copy of `line`. Throws InsertError if the list refuses it.
     void append(std::string_view line);
@@ -97,6 +111,7 @@ private:
     std::size_t copySpace_ = 0;
     std::size_t limit_ = std::numeric_limits<std::size_t>::max();
     TextEncoding encoding_ = TextEncoding::Bytes;
+    FileIdentity origin_;
 };
 
 }  // namespace orbelin

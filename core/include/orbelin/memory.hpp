@@ -4,11 +4,14 @@
 // them: fresh memory is faulted in 2 MiB at a time instead of 4 KiB, which on
 // a file of millions of lines costs more than the work done in it.
 #include <cstddef>
+#include <memory>
 #include <new>
 
-namespace orbelin::memory {
+namespace orbelin {
 
-void* allocate(std::size_t bytes);                 // throws std::bad_alloc
+namespace memory {
+
+void* allocate(std::size_t bytes);                      // throws std::bad_alloc
 void release(void* block, std::size_t bytes) noexcept;  // `bytes` as allocated
 
 template <class T>
@@ -22,4 +25,12 @@ struct LargeAllocator {
     friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
 };
 
-}  // namespace orbelin::memory
+}  // namespace memory
+
+// Keeps a block of text alive for every list that points into it.
+using SharedText = std::shared_ptr<const char[]>;
+
+// A new writable block of `bytes` bytes to hold text. Throws std::bad_alloc.
+SharedText makeSharedText(std::size_t bytes);
+
+}  // namespace orbelin

@@ -1,0 +1,47 @@
+#include "orbelin/memory.hpp"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <new>
+
+namespace orbelin {
+
+namespace memory {
+
+namespace {
+// Below this, the ordinary heap is faster and wastes nothing.
+constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+}  // namespace
+
+void* allocate(std::size_t bytes) {
+    if (bytes < kLargeBlock) return ::operator new(bytes);
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(block, bytes, MADV_HUGEPAGE);  // a hint; fine where unsupported
+    return block;
+}
+
+void release(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr) return;
+    if (bytes < kLargeBlock) {
+        ::operator delete(block);
+    } else {
+        ::munmap(block, bytes);
+    }
+}
+
+}  // namespace memory
+
+SharedText makeSharedText(std::size_t bytes) {
+    bytes = std::max<std::size_t>(bytes, 1);
+    char* block = static_cast<char*>(memory::allocate(bytes));
+    try {
+        return SharedText(block, [bytes](const char* p) { memory::release(const_cast<char*>(p), bytes); });
+    } catch (...) {
+        memory::release(block, bytes);
+        throw;
+    }
+}
+
+}  // namespace orbelin
