@@ -2,68 +2,59 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
+#include "orbelin/clean_lines.hpp"
+#include "orbelin/line_file.hpp"
 #include "orbelin/text_search.hpp"
+#include "rule_cases.hpp"
+#include "temp_dir.hpp"
 
 namespace orbelin {
 namespace {
 
-struct RuleCase {
-    std::string line;
-    std::string cleaned;
-    std::optional<std::string> clipboard;  // nullopt: nothing was cut
-};
+using testing::RuleCase;
 
-void PrintTo(const RuleCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.line); }
+class EveryWayOfCleaning : public ::testing::TestWithParam<RuleCase> {};
 
-class CleaningRule : public ::testing::TestWithParam<RuleCase> {};
-
-TEST_P(CleaningRule, CleansLineAndReportsLastCut) {
+TEST_P(EveryWayOfCleaning, OneLine) {
     const RuleCase& c = GetParam();
     const CleanedLine result = cleanLine(c.line);
     EXPECT_EQ(result.text(), c.cleaned);
-    if (c.clipboard) {
-        EXPECT_EQ(result.lastCut, *c.clipboard);
-    } else {
-        EXPECT_TRUE(result.lastCut.empty());
-    }
+    EXPECT_EQ(std::string(result.lastCut), c.clipboard.value_or(""));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CleaningRule,
-    ::testing::Values(
-        RuleCase{"{1025}{1090}Good evening.", "Good evening.", "{1090}"},
-        RuleCase{"{25}Only one group", "Only one group", "{25}"},
-        RuleCase{"No codes here", "No codes here", std::nullopt},
-        RuleCase{"", "", std::nullopt},
-        RuleCase{"{1}{2}", "", "{2}"},
-        RuleCase{"{1}{2}keep {this}", "keep {this}", "{2}"},
-        RuleCase{"Hello} world}x", "x", " world}"},
-        RuleCase{".{1}{2}x", "x", "{2}"},
-        // Never trims, never checks the piece starts with "{".
-        RuleCase{"{1}{2} lead", " lead", "{2}"},
-        RuleCase{"}}x", "x", "}"},
-        RuleCase{"}", "", "}"},
-        RuleCase{"{1}{2}{3}x", "{3}x", "{2}"},
-        // Only the closing brace counts: an opening brace alone does nothing.
-        RuleCase{"{no close", "{no close", std::nullopt},
-        // Bytes go through untouched, high bytes and tabs included.
-        RuleCase{"{1}{2}\xE2\x82\xAC\t\xFF", "\xE2\x82\xAC\t\xFF", "{2}"}));
+TEST_P(EveryWayOfCleaning, AListOfLines) {
+    const RuleCase& c = GetParam();
+    LineList source;
+    source.append("{0}{0}before");
+    source.append(c.line);
+    LineList result;
+    const std::string lastCut = cleanLines(source, result);
+    ASSERT_EQ(result.size(), 2u);
+    EXPECT_EQ(result[1], c.cleaned);
+    EXPECT_EQ(lastCut, c.clipboard.value_or("{0}"));  // an earlier line's cut stays when nothing is cut
+}
+
+TEST_P(EveryWayOfCleaning, AFileLoadedCleanedAndSaved) {
+    const RuleCase& c = GetParam();
+    testing::TempDir dir;
+    testing::writeFile(dir.file("in.sub"), c.line + "\r\n");
+    const LineList source = loadLineFile(dir.file("in.sub"));
+    LineList result;
+    cleanLines(source, result);
+    saveLineFile(result, dir.file("in.sub.clean"));
+    EXPECT_EQ(testing::readFile(dir.file("in.sub.clean")), c.cleaned + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryWayOfCleaning, ::testing::ValuesIn(testing::ruleCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CleaningRule, ResultIsASuffixOfTheLineWithOneCharacterOpener) {
     const std::string line = "{1}{2}text";
     const CleanedLine result = cleanLine(line);
     EXPECT_TRUE(result.isSuffix());
     EXPECT_EQ(result.tail.data(), line.data() + 6);  // no copy was made
-}
-
-TEST(CleaningRule, HandlesLinesFarBeyondOldListLimit) {
-    const std::string body(100'000, 'x');
-    const std::string line = "{1}{2}" + body;
-    const CleanedLine result = cleanLine(line);
-    EXPECT_EQ(result.text(), body);
 }
 
 TEST(CleaningRule, OtherMarkersFollowTheSelectionArithmetic) {
@@ -76,6 +67,8 @@ TEST(CleaningRule, OtherMarkersFollowTheSelectionArithmetic) {
         // Length is the 1-based position of the closer: the cut stops after its
         // first character.
         {"{", "}}", "ab}}cd}}e", "}e", "}cd}"},
+        // The closer found across the seam of a kept prefix and the rest.
+        {"<<", "ab", "abbz", "az", "b"},
         // An opener longer than the text: the start clamps to the end, nothing is cut.
         {"<<<<<", ">", "ab>", "ab>", ""},
         // An empty closer is never found.
@@ -85,6 +78,11 @@ TEST(CleaningRule, OtherMarkersFollowTheSelectionArithmetic) {
         const CleanedLine result = cleanLine(c.line, {c.open, c.close});
         EXPECT_EQ(result.text(), c.cleaned) << c.open << " " << c.close << " " << c.line;
         EXPECT_EQ(result.lastCut, c.lastCut) << c.open << " " << c.close << " " << c.line;
+        LineList source;
+        source.append(c.line);
+        LineList cleaned;
+        EXPECT_EQ(cleanLines(source, cleaned, {c.open, c.close}), c.lastCut);
+        EXPECT_EQ(cleaned[0], c.cleaned);
     }
 }
 
@@ -96,6 +94,7 @@ TEST(Position, FollowsTheSearchRules) {
     EXPECT_EQ(position("}", ""), 0u);
     EXPECT_EQ(position("abcd", "abc"), 0u);
     EXPECT_EQ(position("B", "abc"), 0u);  // case-sensitive
+    EXPECT_EQ(position("bc", "abcbc"), 2u);
     EXPECT_EQ(position(std::string_view("\0", 1), std::string_view("a\0b", 3)), 2u);
 }
 

@@ -36,13 +36,22 @@ std::string referenceClean(std::string line) {
 
 TEST(Differential, LoadCleanSaveMatchesTheReference) {
     std::mt19937 rng(20261215);
-    const std::string alphabet = std::string("{}{}01 a\r\n\xff\t", 13) + std::string(1, '\0');
+    // Twelve characters; the NUL is drawn only in some rounds.
+    const std::string alphabet = std::string("{}{}01 a\r\n\xff\t") + std::string(1, '\0');
+    ASSERT_EQ(alphabet.size(), 13u);
+    const std::string letters = "{}{}01 a\xff\t";
     testing::TempDir dir;
     for (int round = 0; round < 300; ++round) {
-        std::uniform_int_distribution<std::size_t> length(0, round < 50 ? 8 : 400);
+        // Short texts, texts of long lines (breaks rare, so braces lie far past
+        // the first 24 bytes) and texts of more than a megabyte.
+        const std::size_t most = round < 50 ? 8 : round % 25 == 0 ? (3u << 20) / 2 : 4000;
+        std::uniform_int_distribution<std::size_t> length(0, most);
         std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - (round % 4 == 0 ? 1 : 2));
+        std::uniform_int_distribution<std::size_t> pickLetter(0, letters.size() - 1);
+        std::uniform_int_distribution<int> percent(0, 99);
+        const int breakPercent = round % 3 == 0 ? 1 : 100;
         std::string text(length(rng), ' ');
-        for (char& c : text) c = alphabet[pick(rng)];
+        for (char& c : text) c = percent(rng) < breakPercent ? alphabet[pick(rng)] : letters[pickLetter(rng)];
 
         std::string expected;
         for (const std::string& line : referenceSplit(text)) expected += referenceClean(line) + "\r\n";

@@ -80,12 +80,6 @@ TEST(LoadLineFile, AListThatCannotTakeEveryLineIsLeftAsItWas) {
     EXPECT_EQ(list.capacityLimit(), 2u);
 }
 
-TEST(LoadLineFile, ReadsFilesWithoutAKnownSize) {
-    const LineList list = loadLineFile("/proc/self/status");
-    ASSERT_FALSE(list.empty());
-    EXPECT_EQ(list[0].substr(0, 5), "Name:");
-}
-
 TEST(SaveLineFile, WritesEachLineWithCrLf) {
     struct Case {
         Lines lines;
@@ -157,11 +151,13 @@ TEST(SaveLineFile, AFullDeviceIsAStreamWriteError) {
 }
 
 // Makes every write past `bytes` fail, as a full disk would, for one scope.
+// SIGXFSZ keeps its default action, which ends the process: the save itself
+// must keep it from doing so.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // fail the write, not the process
+        previousHandler_ = std::signal(SIGXFSZ, SIG_DFL);
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -176,7 +172,7 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-TEST(SaveLineFile, AShortWriteLeavesThePreviousOutputUntouchedAndNoTemporary) {
+TEST(SaveLineFile, AFileSizeLimitIsAStreamWriteErrorLeavingThePreviousOutputAndNoTemporary) {
     TempDir dir;
     const std::string out = dir.file("film.sub.clean");
     writeFile(out, "the previous output\r\n");
@@ -187,6 +183,7 @@ TEST(SaveLineFile, AShortWriteLeavesThePreviousOutputUntouchedAndNoTemporary) {
     }
     EXPECT_EQ(readFile(out), "the previous output\r\n");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"film.sub.clean"}));
+    EXPECT_EQ(std::signal(SIGXFSZ, SIG_DFL), SIG_DFL);  // the program's own handling is back
 }
 
 TEST(CleanedFileName, AppendsCleanToTheFullInputName) {

@@ -1,0 +1,44 @@
+#pragma once
+// The cleaning rule's cases, run against every way a line gets cleaned: the
+// core's one-line function, the whole-file cleaning, and the form's handler.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orbelin::testing {
+
+struct RuleCase {
+    std::string name;  // letters, digits and underscores: it names a test row
+    std::string line;
+    std::string cleaned;
+    std::optional<std::string> clipboard;  // nullopt: nothing was cut
+};
+
+inline std::vector<RuleCase> ruleCases() {
+    const std::string far(30, 'a');  // braces beyond the first 24 bytes
+    const std::string huge(100'000, 'x');
+    return {
+        {"TwoGroups", "{1025}{1090}Good evening.", "Good evening.", "{1090}"},
+        {"OneGroup", "{25}Only one group", "Only one group", "{25}"},
+        {"NoCodes", "No codes here", "No codes here", std::nullopt},
+        {"Empty", "", "", std::nullopt},
+        {"OnlyCodes", "{1}{2}", "", "{2}"},
+        {"LaterBracesStay", "{1}{2}keep {this}", "keep {this}", "{2}"},
+        {"DialogueWithBraces", "Hello} world}x", "x", " world}"},
+        {"TextBeforeTheFirstBrace", ".{1}{2}x", "x", "{2}"},
+        {"NeverTrims", "{1}{2} lead", " lead", "{2}"},
+        {"TwoBracesAlone", "}}x", "x", "}"},
+        {"OneBraceAlone", "}", "", "}"},
+        {"OneCharacter", "x", "x", std::nullopt},
+        {"OnlyTwoCutsCount", "{1}{2}{3}x", "{3}x", "{2}"},
+        {"OpeningBraceAloneDoesNothing", "{no close", "{no close", std::nullopt},
+        {"BytesUntouched", "{1}{2}\xE2\x82\xAC\t\xFF", "\xE2\x82\xAC\t\xFF", "{2}"},
+        {"FirstBracePastByte24", far + "}" + far + "}end", "end", far + "}"},
+        {"SecondBracePastByte24", "{1}" + far + "}end", "end", far + "}"},
+        {"BraceAtByte25", std::string(24, 'b') + "}x", "x", std::string(24, 'b') + "}"},
+        {"HundredThousandBytes", "{1}{2}" + huge, huge, "{2}"},
+        {"HundredThousandBytesThenBrace", huge + "}" + "y", "y", huge + "}"},
+    };
+}
+
+}  // namespace orbelin::testing
