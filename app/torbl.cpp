@@ -25,18 +25,25 @@ QString fileNamePart(const QString& path) { return QFileInfo(path).fileName(); }
 
 }  // namespace
 
-TORBL::TORBL(QWidget* parent) : TForm(parent) { setupUi(this); }
+TORBL::TORBL(QWidget* parent) : TForm(parent) {
+    setupUi(this);
+    v->onClick = [this](QObject* sender) { ok(sender); };
+    f1->onFind = [this](QObject* sender) { f(sender); };
+    onClose = [this](QObject* sender) { cl(sender); };
+}
 
 void TORBL::ok(QObject* sender) {
     if (!op->execute()) return;
     m1->items().loadFromFile(op->fileName());
     v->setEnabled(false);
+    m2->items().followFileOf(m1->items());  // a file of no lines is still saved as its kind
     pro->setMaxValue(static_cast<int>(m1->items().count()));
 
     const PublishCutsAtEnd publishCuts;
     for (lineCounter = 0; lineCounter < m1->items().count(); ++lineCounter) {
         ed->setText(m1->items()[lineCounter], &m1->items().lines());
-        emit f1->onFind(sender);
+        // An error in one line has been shown by then; it ends the run.
+        if (!f1->onFind(sender)) throw widgets::EAbort();
         pro->setProgress(static_cast<int>(lineCounter + 1));
     }
 
@@ -50,11 +57,15 @@ void TORBL::ok(QObject* sender) {
 }
 
 void TORBL::f(QObject* /*sender*/) {
-    // Everything through the first closing marker is cut, twice; the editor
-    // keeps the rest, and the last piece cut goes to the clipboard.
+    // Twice: select from the opening marker's length less one (the first
+    // character) through the first closing marker, and cut that to the
+    // clipboard. What is left is the cleaned line.
     const orbelin::Markers markers{f1->findBytes(), f2->findBytes()};
-    const std::string_view lastCut = orbelin::cleanIn(ed->editor(), markers);
-    if (!lastCut.empty()) widgets::Clipboard::stage(lastCut, ed->encoding());
+    for (int cut = 0; cut < 2; ++cut) {
+        ed->setSelStart(orbelin::selectionStartFor(markers));
+        ed->setSelLength(ed->position(markers.close));
+        ed->cutToClipboard();
+    }
     m2->items().add(*ed);
 }
 

@@ -22,7 +22,7 @@ public:
     using Ui::TORBL::pro;
     using Ui::TORBL::v;
 
-public slots:
+    // The handlers, set as the components' events by the constructor.
     // Start: asks for a subtitle file and cleans every line of it.
     void ok(QObject* sender);
     // Cleans the line in the line editor into the result list.

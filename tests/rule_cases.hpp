@@ -2,6 +2,7 @@
 // The cleaning rule's cases, run against every way a line gets cleaned: the
 // core's one-line function, the whole-file cleaning, and the form's handler.
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct RuleCase {
     std::string cleaned;
     std::optional<std::string> clipboard;  // nullopt: nothing was cut
 };
+
+inline void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 inline std::vector<RuleCase> ruleCases() {
     const std::string far(30, 'a');  // braces beyond the first 24 bytes

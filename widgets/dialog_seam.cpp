@@ -119,7 +119,6 @@ std::optional<OpenFileAnswer> DialogSeam::openFile(const OpenFileRequest& reques
     if (request.filterIndex >= 0 && request.filterIndex < request.filters.size()) {
         dialog.selectNameFilter(request.filters[request.filterIndex]);
     }
-    dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return OpenFileAnswer{dialog.selectedFiles().constFirst(),

@@ -18,7 +18,6 @@ struct OpenFileRequest {
     QString title;
     QStringList filters;  // Qt form: "Name (*.a *.b)"
     int filterIndex = 0;  // 0-based, preselected
-    QString defaultSuffix;
     QString fileName;  // starting name
     QWidget* parent = nullptr;
 };

@@ -2,12 +2,11 @@
 
 #include <QKeyEvent>
 
-#include "application.hpp"
 
 namespace widgets {
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
-    connect(this, &QPushButton::clicked, this, [this] { dispatchEvent([this] { emit onClick(this); }); });
+    connect(this, &QPushButton::clicked, this, [this] { onClick(this); });
 }
 
 QChar TButton::mnemonic() const {

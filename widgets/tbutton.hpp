@@ -4,6 +4,8 @@
 // while it has the focus.
 #include <QPushButton>
 
+#include "notify_event.hpp"
+
 namespace widgets {
 
 class TButton : public QPushButton {
@@ -11,8 +13,8 @@ class TButton : public QPushButton {
 public:
     explicit TButton(QWidget* parent = nullptr);
 
-signals:
-    void onClick(QObject* sender);
+    // Called with the button as sender on every click.
+    TNotifyEvent onClick;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -25,6 +25,8 @@ public:
     void setSelLength(std::size_t length) { editor_.setSelLength(length); }
     [[nodiscard]] std::size_t selStart() const { return editor_.selStart(); }
     [[nodiscard]] std::size_t selLength() const { return editor_.selLength(); }
+    // 1-based position of `sub` in the text, 0 if absent; copies nothing.
+    [[nodiscard]] std::size_t position(std::string_view sub) const { return editor_.position(sub); }
     // Removes the selection and places it on the clipboard; an empty
     // selection changes nothing.
     void cutToClipboard();

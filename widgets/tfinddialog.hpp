@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <string>
 
+#include "notify_event.hpp"
+
 namespace widgets {
 
 class TFindDialog : public QWidget {
@@ -18,8 +20,8 @@ public:
     // The marker as the bytes lines are compared with.
     [[nodiscard]] const std::string& findBytes() const { return findBytes_; }
 
-signals:
-    void onFind(QObject* sender);
+    // The find event; its owner calls it directly.
+    TNotifyEvent onFind;
 
 private:
     QString findText_;

@@ -92,7 +92,7 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
-    const bool closes = dispatchEvent([this] { emit onClose(this); });
+    const bool closes = onClose(this);
     if (closes) {
         event->accept();
     } else {

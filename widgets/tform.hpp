@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "frame_watcher.hpp"
+#include "notify_event.hpp"
 
 namespace widgets {
 
@@ -51,9 +52,9 @@ public:
     [[nodiscard]] int fontPixelHeight() const;
     void setFontPixelHeight(int pixels);
 
-signals:
-    // Every close request; a handler refuses the close by raising EAbort.
-    void onClose(QObject* sender);
+    // Called at every close request; a handler refuses the close by raising
+    // EAbort (or any error, which is shown).
+    TNotifyEvent onClose;
 
 protected:
     bool event(QEvent* event) override;

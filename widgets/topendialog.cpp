@@ -1,5 +1,7 @@
 #include "topendialog.hpp"
 
+#include <QFileInfo>
+
 #include "dialog_seam.hpp"
 
 namespace widgets {
@@ -22,17 +24,24 @@ QStringList TOpenDialog::nameFilters(const QString& filter) {
     return filters;
 }
 
+QString TOpenDialog::withDefaultExt(const QString& chosen) const {
+    if (defaultExt_.isEmpty() || QFileInfo::exists(chosen)) return chosen;
+    if (QFileInfo(chosen).fileName().contains(QLatin1Char('.'))) return chosen;
+    return chosen + QLatin1Char('.') + defaultExt_;
+}
+
 bool TOpenDialog::execute() {
     OpenFileRequest request;
     request.title = title_;
     request.filters = nameFilters(filter_);
     request.filterIndex = filterIndex_ - 1;
-    request.defaultSuffix = defaultExt_;
     request.fileName = fileName_;
     request.parent = window();
     const auto answer = DialogSeam::openFile(request);
     if (!answer) return false;
-    fileName_ = answer->fileName;
+    // Qt's dialog would add the default extension even to a name that exists
+    // as typed, so it is given none and the rule is applied here.
+    fileName_ = withDefaultExt(answer->fileName);
     if (answer->filterIndex >= 0) filterIndex_ = answer->filterIndex + 1;
     return true;
 }

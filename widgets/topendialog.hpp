@@ -37,6 +37,10 @@ public:
     // The filter as Qt's name filters: "Text (*.txt *.sub)", "All (*)".
     static QStringList nameFilters(const QString& filter);
 
+    // The name to open for the name the user chose: the default extension is
+    // added to a name without a dot, unless a file exists under it as chosen.
+    [[nodiscard]] QString withDefaultExt(const QString& chosen) const;
+
 private:
     QString title_;
     QString filter_;

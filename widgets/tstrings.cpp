@@ -20,7 +20,7 @@ void TStrings::add(std::string_view line) {
 
 void TStrings::add(const TEdit& editor) {
     if (editor.source()) {
-        lines_.setEncoding(editor.source()->encoding());
+        lines_.followFileOf(*editor.source());
         orbelin::appendCleaned(editor.editor(), *editor.source(), lines_);
     } else {
         lines_.append(editor.editor().text());

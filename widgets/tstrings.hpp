@@ -29,6 +29,10 @@ public:
 
     void clear();
 
+    // These lines are saved like `source`'s file: in its encoding and never
+    // over it, even when no line is ever added.
+    void followFileOf(const TStrings& source) { lines_.followFileOf(source.lines_); }
+
     // Replaces the lines with those of a file; on failure they stay as they were.
     void loadFromFile(const QString& path);
     // Writes the lines, each followed by CR LF; the file is replaced only

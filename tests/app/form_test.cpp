@@ -7,13 +7,16 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 #include "application.hpp"
 #include "dialog_seam.hpp"
 #include "eabort.hpp"
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/line_file.hpp"
+#include "rule_cases.hpp"
 #include "torbl.hpp"
 
 using widgets::DialogSeam;
@@ -149,7 +152,6 @@ private slots:
         QCOMPARE(requests[0].title, QStringLiteral("Deschide fiserul Subtitrat...."));
         QCOMPARE(requests[0].filters, QStringList({"Subtitrari (*.txt *.sub)", "Alte Tipuri (*)"}));
         QCOMPARE(requests[0].filterIndex, 0);
-        QCOMPARE(requests[0].defaultSuffix, QStringLiteral("*.txt;*.sub"));
         QCOMPARE(requests[0].fileName, QString());
         QVERIFY(form->v->isEnabled());
 
@@ -194,6 +196,74 @@ private slots:
         // decoded like the list's lines.
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{4}"));
         QCOMPARE(form->childAt(10, 10), form->m2->viewport());  // Start is covered
+    }
+
+    void everyRuleCaseCleansThroughTheForm_data() {
+        QTest::addColumn<int>("index");
+        const auto cases = orbelin::testing::ruleCases();
+        for (std::size_t i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name.c_str()) << int(i);
+    }
+
+    // Start, the open dialog, the load, the handler f for the line, the result list.
+    void everyRuleCaseCleansThroughTheForm() {
+        QFETCH(int, index);
+        const orbelin::testing::RuleCase c = orbelin::testing::ruleCases()[std::size_t(index)];
+        writeAll(path("case.sub"), QByteArray::fromStdString(c.line + "\r\n"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("held before the run"));
+        runOn(path("case.sub"));
+        QCOMPARE(form->m2->items().count(), 1u);
+        QCOMPARE(std::string(form->m2->items()[0]), c.cleaned);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 c.clipboard ? QString::fromStdString(*c.clipboard) : QStringLiteral("held before the run"));
+    }
+
+    void anExistingFileWithoutExtensionOpensAsTyped() {
+        writeAll(path("noext"), "{1}{2}typed\r\n");
+        runOn(path("noext"));
+        QCOMPARE(linesOf(form->m2->items()), QStringList({"typed"}));
+        QCOMPARE(form->op->fileName(), path("noext"));
+    }
+
+    void aMissingNameWithoutExtensionGetsTheDefaultExtension() {
+        runOn(path("absent"));
+        QCOMPARE(onlyMessageText(), QStringLiteral("Cannot open file %1.").arg(path("absent.*.txt;*.sub")));
+        QVERIFY(form->v->isEnabled());
+    }
+
+    void aUtf16FileOfOnlyItsMarkIsSavedAsItsMark() {
+        writeAll(path("mark.sub"), QByteArray("\xFF\xFE", 2));
+        runOn(path("mark.sub"));
+        QCOMPARE(form->m2->items().count(), 0u);
+        DialogSeam::queueAnswer(QMessageBox::Yes);
+        QVERIFY(form->close());
+        QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
+        QCOMPARE(readAll(path("mark.sub.clean")), QByteArray("\xFF\xFE", 2));
+    }
+
+    void aFileSizeLimitIsShownAndTheWindowStays() {
+        writeAll(path("big.sub"), QByteArray("{1}{2}a line that will not fit\r\n").repeated(1000));
+        writeAll(path("big.sub.clean"), "previous");
+        runOn(path("big.sub"));
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = 4096;
+        const auto previous = std::signal(SIGXFSZ, SIG_DFL);  // its default action ends the program
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        DialogSeam::queueAnswer(QMessageBox::Yes);
+        const bool closed = form->close();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!closed);
+        const auto messages = DialogSeam::takeMessages();
+        QCOMPARE(messages.size(), 2u);
+        QCOMPARE(messages[1].text, QStringLiteral("Stream write error."));
+        QVERIFY(form->isVisible());
+        QCOMPARE(readAll(path("big.sub.clean")), QByteArray("previous"));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary
+        DialogSeam::queueAnswer(QMessageBox::No);
+        QVERIFY(form->close());
+        QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
     }
 
     void resultsListFillsTheWindowAndTakesTheFocusByTab() {

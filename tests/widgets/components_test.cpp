@@ -83,9 +83,16 @@ private slots:
         f1.setFindText(QString(300, QLatin1Char('x')));
         QCOMPARE(f1.findText().size(), 255);  // a find text holds at most 255 characters
         QObject* seen = nullptr;
-        connect(&f1, &TFindDialog::onFind, this, [&](QObject* sender) { seen = sender; });
-        emit f1.onFind(this);
+        f1.onFind = [&](QObject* sender) { seen = sender; };
+        QVERIFY(f1.onFind(this));
         QCOMPARE(seen, this);
+
+        // A handler's error stops at the event: shown, and reported as a failed call.
+        f1.onFind = [](QObject*) { throw std::runtime_error("Unable to insert a line"); };
+        QVERIFY(!f1.onFind(this));
+        const auto messages = DialogSeam::takeMessages();
+        QCOMPARE(messages.size(), 1u);
+        QCOMPARE(messages[0].text, QStringLiteral("Unable to insert a line."));
         QVERIFY(!f1.isVisibleTo(nullptr));
     }
 
@@ -112,12 +119,14 @@ private slots:
         TButton v;
         v.setText(QStringLiteral("&Start"));
         QObject* seen = nullptr;
-        connect(&v, &TButton::onClick, this, [&](QObject* sender) { seen = sender; });
+        v.onClick = [&](QObject* sender) { seen = sender; };
         v.click();
         QCOMPARE(seen, &v);
 
-        // A handler's error is reported, and the program goes on.
-        connect(&v, &TButton::onClick, this, [](QObject*) { throw std::runtime_error("Cannot open file x"); });
+        // A handler's error is reported where the button calls it: click()
+        // emits Qt's own signal directly, so an error travelling through that
+        // emission would reach this test function instead.
+        v.onClick = [](QObject*) { throw std::runtime_error("Cannot open file x"); };
         v.click();
         const auto messages = DialogSeam::takeMessages();
         QCOMPARE(messages.size(), 1u);
@@ -146,10 +155,10 @@ private slots:
         TForm form;
         form.show();
         int asked = 0;
-        connect(&form, &TForm::onClose, this, [&](QObject*) {
+        form.onClose = [&](QObject*) {
             if (++asked == 1) throw EAbort();
             if (asked == 2) throw std::runtime_error("Stream write error");
-        });
+        };
         QVERIFY(!form.close());
         QCOMPARE(DialogSeam::takeMessages().size(), 0u);  // EAbort is silent
         QVERIFY(!form.close());
