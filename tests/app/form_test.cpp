@@ -240,6 +240,21 @@ private slots:
         QCOMPARE(readAll(path("mark.sub.clean")), QByteArray("\xFF\xFE", 2));
     }
 
+    void anOutputLinkedToTheInputIsRefusedAndTheInputKept() {
+        writeAll(path("film.sub"), "{1}{2}precious\r\n");
+        QVERIFY(QFile::link(path("film.sub"), path("film.sub.clean")));
+        runOn(path("film.sub"));
+        DialogSeam::queueAnswer(QMessageBox::Yes);
+        QVERIFY(!form->close());
+        const auto messages = DialogSeam::takeMessages();
+        QCOMPARE(messages.size(), 2u);
+        QCOMPARE(messages[1].text, QStringLiteral("Cannot create file %1.").arg(path("film.sub.clean")));
+        QCOMPARE(readAll(path("film.sub")), QByteArray("{1}{2}precious\r\n"));
+        DialogSeam::queueAnswer(QMessageBox::No);
+        QVERIFY(form->close());
+        QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
+    }
+
     void aFileSizeLimitIsShownAndTheWindowStays() {
         writeAll(path("big.sub"), QByteArray("{1}{2}a line that will not fit\r\n").repeated(1000));
         writeAll(path("big.sub.clean"), "previous");
