@@ -38,6 +38,7 @@ inline std::vector<RuleCase> ruleCases() {
         {"BytesUntouched", "{1}{2}\xE2\x82\xAC\t\xFF", "\xE2\x82\xAC\t\xFF", "{2}"},
         {"FirstBracePastByte24", far + "}" + far + "}end", "end", far + "}"},
         {"SecondBracePastByte24", "{1}" + far + "}end", "end", far + "}"},
+        {"BraceAtByte24", std::string(23, 'b') + "}x", "x", std::string(23, 'b') + "}"},
         {"BraceAtByte25", std::string(24, 'b') + "}x", "x", std::string(24, 'b') + "}"},
         {"HundredThousandBytes", "{1}{2}" + huge, huge, "{2}"},
         {"HundredThousandBytesThenBrace", huge + "}" + "y", "y", huge + "}"},
