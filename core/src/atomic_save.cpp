@@ -79,9 +79,12 @@ AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input)
     }
     openTemporary(folder_);
     if (targetExists_) {
-        // The new file takes the old one's owner (possible for root only) and
-        // permissions; chown first, as it may clear set-id bits.
-        if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0 && errno != EPERM) throw CreateError(name_);
+        // The new file takes the old one's owner and permissions; chown first,
+        // as it may clear set-id bits. Only root may give a file away (EPERM),
+        // and an owner this system cannot name (EINVAL) stays with us.
+        if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0 && errno != EPERM && errno != EINVAL) {
+            throw CreateError(name_);
+        }
         if (::fchmod(fd_, existing.st_mode & 07777) != 0 && errno != EPERM) throw CreateError(name_);
     }
 }

@@ -86,7 +86,7 @@ TEST(SaveSafety, ReplacingAnotherUsersFileKeepsItsOwnerAndGroup) {
     TempDir dir;
     const std::string output = dir.file("film.sub.clean");
     writeFile(output, "old");
-    ASSERT_EQ(::chown(output.c_str(), 4242, 4343), 0);
+    if (::chown(output.c_str(), 4242, 4343) != 0) GTEST_SKIP() << "this system cannot give a file to user 4242";
     ASSERT_EQ(::chmod(output.c_str(), 0640), 0);
     LineList list;
     list.append("new");
