@@ -29,6 +29,9 @@ TORBL::TORBL(QWidget* parent) : TForm(parent) { setupUi(this); }
 
 void TORBL::ok(QObject* sender) {
     if (!op->execute()) return;
+    // What the dialog covered is drawn again before the load keeps the
+    // thread busy; repaint() handles no input, so the run still takes none.
+    repaint();
     m1->items().loadFromFile(op->fileName());
     v->setEnabled(false);
     pro->setMaxValue(static_cast<int>(m1->items().count()));

@@ -30,7 +30,6 @@ void installAccessibleInterfaces() {
 }
 
 void notifyAccessibleRowsReset(QWidget* list) {
-    if (!QAccessible::isActive()) return;
     QAccessibleTableModelChangeEvent reset(list, QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&reset);
 }

@@ -79,7 +79,8 @@ void TCoolListBox::setItemIndex(int index) {
     if (index == itemIndex_) return;
     const int previous = itemIndex_;
     itemIndex_ = index;
-    if (previous >= 0) notifyAccessibleRowChange(previous, false);
+    // A row that went with the lines is covered by the lines' reset.
+    if (previous >= 0 && previous < rowCount()) notifyAccessibleRowChange(previous, false);
     if (index >= 0) notifyAccessibleRowChange(index, true);
     emit itemIndexChanged(index);
 }
@@ -105,7 +106,7 @@ QColor TCoolListBox::selectedTextColor() const {
 }
 
 void TCoolListBox::notifyAccessibleRowChange(int row, bool selected) {
-    if (!QAccessible::isActive()) return;
+    // Qt drops these at once when no assistive technology listens.
     if (selected && hasFocus()) {
         QAccessibleEvent focus(this, QAccessible::Focus);
         focus.setChild(row);
@@ -351,7 +352,7 @@ void TCoolListBox::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
     // The row a screen reader should speak, not just "list".
-    if (QAccessible::isActive() && currentRow() >= 0) {
+    if (currentRow() >= 0) {
         QAccessibleEvent focus(this, QAccessible::Focus);
         focus.setChild(currentRow());
         QAccessible::updateAccessibility(&focus);

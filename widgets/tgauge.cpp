@@ -82,7 +82,6 @@ int TGauge::shownPercent() const noexcept { return std::clamp(percentDone(), 0, 
 QString TGauge::text() const { return QStringLiteral("%1%").arg(shownPercent()); }
 
 void TGauge::notifyAccessibleValue() {
-    if (!QAccessible::isActive()) return;
     QAccessibleValueChangeEvent changed(this, progress_);
     QAccessible::updateAccessibility(&changed);
 }
