@@ -40,6 +40,9 @@ TCoolListBox::TCoolListBox(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     // paintEvent covers every pixel of the viewport.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The style draws the frame one device pixel wide; at a scale factor
+    // above 1 the rest of the frame would let what lies beneath show through.
+    setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
 }
 
