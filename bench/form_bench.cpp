@@ -97,11 +97,11 @@ double median(std::vector<double> times) {
     return times[times.size() / 2];
 }
 
-// Ten lines of 100 bytes, one line of `bytes` bytes, ten more of 100: all
-// of them in view at once in the results window.
+// Ten lines of `fillerBytes` bytes, one line of `bytes` bytes, ten more
+// fillers: all of them in view at once in the results window.
 constexpr int kFillerLines = 10;
 
-void writeOneLongLine(const QString& path, std::size_t bytes) {
+void writeOneLongLine(const QString& path, std::size_t bytes, std::size_t fillerBytes) {
     const std::string codes = "{1025}{1090}";
     const std::string words = "Lorem ipsum dolor sit amet, consectetur adipiscing elit. ";
     auto lineOf = [&](std::size_t size) {
@@ -111,7 +111,7 @@ void writeOneLongLine(const QString& path, std::size_t bytes) {
         return line + "\r\n";
     };
     std::ofstream out(path.toStdString(), std::ios::binary);
-    const std::string filler = lineOf(100);
+    const std::string filler = lineOf(fillerBytes);
     for (int i = 0; i < kFillerLines; ++i) out << filler;
     out << lineOf(bytes);
     for (int i = 0; i < kFillerLines; ++i) out << filler;
@@ -163,18 +163,22 @@ void reportLongLines(QTemporaryDir& dir) {
     struct Case {
         const char* name;
         std::size_t bytes;
+        std::size_t fillerBytes = 100;
     };
-    const Case cases[] = {{"100 B", 100}, {"1 KB", 1 << 10}, {"1 MB", 1 << 20}, {"20 MB", 20 << 20}, {"100 MB", 100 << 20}};
+    // The last case fills every row in view with a line of 4 KB.
+    const Case cases[] = {{"100 B", 100},       {"1 KB", 1 << 10},   {"1 MB", 1 << 20},
+                          {"20 MB", 20 << 20},  {"100 MB", 100 << 20}, {"all 4 KB", 4 << 10, 4 << 10}};
     constexpr int kRounds = 15;
-    std::printf("\nresult list, one long line among %d lines of 100 bytes, all in view, the view at the line's middle;\n"
+    std::printf("\nresult list, one long line among %d lines of 100 bytes (last row: 4 KB), all in view, the view at "
+                "the line's middle;\n"
                 "medians of %d, in ms (step = key + repaint; each after an untimed step back)\n",
                 2 * kFillerLines, kRounds);
     std::printf("%-8s %10s %10s %10s %10s %10s   %s\n", "line", "run+paint", "repaint", "End", "Home", "Right",
                 "worst vs 100 B");
     LongLineFigures baseline;
     for (const Case& c : cases) {
-        const QString path = dir.filePath(QStringLiteral("long-%1.sub").arg(c.bytes));
-        writeOneLongLine(path, c.bytes);
+        const QString path = dir.filePath(QStringLiteral("long-%1-%2.sub").arg(c.bytes).arg(c.fillerBytes));
+        writeOneLongLine(path, c.bytes, c.fillerBytes);
         const double fileMiB = double(QFile(path).size()) / (1 << 20);
         auto form = newForm();
         QCoreApplication::processEvents();

@@ -28,8 +28,8 @@ constexpr int kRightMargin = 2;  // keeps the end of the widest line off the fra
 constexpr int kRowsPerNotch = 3;
 constexpr int kNotch = 120;  // QWheelEvent angle units in one wheel notch
 // Lines up to this many bytes are laid out whole; longer ones piece by piece.
-constexpr std::size_t kWholeLineBytes = 4096;
-constexpr std::size_t kLongLinesKept = 64;
+constexpr std::size_t kWholeLineBytes = 512;
+constexpr std::size_t kLongLinesKept = 256;
 // The scroll bar counts in ints; wider lines are reachable up to this pixel.
 constexpr double kWidestScrollable = std::numeric_limits<int>::max() / 2;
 }  // namespace
