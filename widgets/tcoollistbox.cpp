@@ -97,7 +97,7 @@ QString TCoolListBox::rowText(int row, std::size_t maxBytes) const {
     if (row < 0 || row >= rowCount()) return {};
     const std::string_view line = items_.at(std::size_t(row));
     if (line.size() <= maxBytes) return items_.displayText(std::size_t(row));
-    LongLine& whole = longLine(row);
+    LongLine& whole = longLine(std::size_t(row));
     const std::size_t cut = characterStart(line, maxBytes, whole.decoding());
     return displayPiece(line.substr(0, cut), whole.decoding()) + QChar(0x2026);
 }
@@ -219,7 +219,7 @@ void TCoolListBox::paintEvent(QPaintEvent* event) {
 
     const int textLeft = kTextLeft - horizontalScrollBar()->value();
     // A glyph that overhangs to the left must not reach into the empty column.
-    painter.setClipRect(QRect(kTextLeft, dirty.top(), std::max(0, dirty.right() + 1 - kTextLeft), dirty.height()));
+    painter.setClipRect(QRect(textLeft, dirty.top(), std::max(0, dirty.right() + 1 - textLeft), dirty.height()));
     bool widened = false;
     for (int row = firstRow; row < endRow; ++row) paintRow(painter, row, rowTop(row), textLeft, widened);
     painter.setClipping(false);
@@ -251,7 +251,7 @@ void TCoolListBox::paintRow(QPainter& painter, int row, int y, double textLeft, 
         width = metrics.horizontalAdvance(text);
     } else {
         // Only the piece in view is shaped and drawn.
-        LongLine& whole = longLine(row);
+        LongLine& whole = longLine(std::size_t(row));
         const double scrolled = kTextLeft - textLeft;
         const LongLine::Piece piece = whole.pieceCovering(scrolled, scrolled + viewport()->width(), advances());
         painter.drawText(QPointF(textLeft + piece.x, baseline), piece.text);
@@ -263,8 +263,8 @@ void TCoolListBox::paintRow(QPainter& painter, int row, int y, double textLeft, 
     }
 }
 
-LongLine& TCoolListBox::longLine(int row) const {
-    const std::string_view line = items_.at(std::size_t(row));
+LongLine& TCoolListBox::longLine(std::size_t row) const {
+    const std::string_view line = items_.at(row);
     const auto same = [&](const std::unique_ptr<LongLine>& known) {
         return known->line().data() == line.data() && known->line().size() == line.size();
     };
@@ -433,8 +433,7 @@ void TCoolListBox::findLongestLine() {
         // characters' advances, without laying it out.
         const double width = longestLine_.size() <= kWholeLineBytes
                                  ? fontMetrics().horizontalAdvance(items_.displayText(longestRow_))
-                                 : longLine(int(std::min<std::size_t>(longestRow_, std::numeric_limits<int>::max())))
-                                       .width(advances());
+                                 : longLine(longestRow_).width(advances());
         widestText_ = std::max(widestText_, width);
         longestMeasured_ = true;
     }

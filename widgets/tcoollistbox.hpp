@@ -99,7 +99,7 @@ private:
     void linesChanged();
     void copySelectedRow() const;
     void paintRow(QPainter& painter, int row, int y, double textLeft, bool& widened);
-    [[nodiscard]] LongLine& longLine(int row) const;
+    [[nodiscard]] LongLine& longLine(std::size_t row) const;
     [[nodiscard]] GlyphAdvances& advances() const;
     void forgetMeasurements();
     void notifyAccessibleRowChange(int row, bool selected);

@@ -232,7 +232,7 @@ def press():
     subprocess.run(["xdotool", "key", "End"], check=True)
     return False
 GLib.timeout_add(300, press)
-GLib.timeout_add(4000, lambda: pyatspi.Registry.stop())
+GLib.timeout_add(6000, lambda: pyatspi.Registry.stop())
 pyatspi.Registry.start()
 for line in heard:
     print("heard:", line)
