@@ -572,7 +572,7 @@ void CoolListBoxTest::cutsAPieceOfALongLineWhereItIsInView_data() {
     QTest::newRow("UTF-8, two and four bytes") << QByteArray("\xC8\x99" "a \xF0\x9F\x98\x80 ")
                                                << int(orbelin::TextEncoding::Bytes);
     QTest::newRow("no spaces at all") << QByteArray("abcdefghij") << int(orbelin::TextEncoding::Bytes);
-    QTest::newRow("from UTF-16") << QByteArray("\xC5\xA3ara ") << int(orbelin::TextEncoding::Utf16LE);
+    QTest::newRow("from UTF-16") << QByteArray("\xC5\xA3" "ara ") << int(orbelin::TextEncoding::Utf16LE);
 }
 
 void CoolListBoxTest::cutsAPieceOfALongLineWhereItIsInView() {
