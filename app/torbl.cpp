@@ -34,6 +34,9 @@ TORBL::TORBL(QWidget* parent) : TForm(parent) {
 
 void TORBL::ok(QObject* sender) {
     if (!op->execute()) return;
+    // What the dialog covered is drawn again before the load keeps the
+    // thread busy; repaint() handles no input, so the run still takes none.
+    repaint();
     m1->items().loadFromFile(op->fileName());
     v->setEnabled(false);
     m2->items().followFileOf(m1->items());  // a file of no lines is still saved as its kind

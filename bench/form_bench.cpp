@@ -1,6 +1,7 @@
 // Drives the real main form on Qt's offscreen platform, with the open dialog
 // answered by script, and prints how the cleaning run compares with the core
-// pipeline alone on the same file, in the same process.
+// pipeline alone on the same file, in the same process; then how the result
+// list copes with very long lines, against a line of 100 bytes.
 //
 //     orbelin_form_bench [LINES]      (default 1,000,000)
 #include <QApplication>
@@ -8,9 +9,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -89,6 +92,117 @@ std::unique_ptr<TORBL> newForm() {
     return form;
 }
 
+double median(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
+    return times[times.size() / 2];
+}
+
+// Ten lines of `fillerBytes` bytes, one line of `bytes` bytes, ten more
+// fillers: all of them in view at once in the results window.
+constexpr int kFillerLines = 10;
+
+void writeOneLongLine(const QString& path, std::size_t bytes, std::size_t fillerBytes) {
+    const std::string codes = "{1025}{1090}";
+    const std::string words = "Lorem ipsum dolor sit amet, consectetur adipiscing elit. ";
+    auto lineOf = [&](std::size_t size) {
+        std::string line = codes;
+        while (line.size() < size) line += words;
+        line.resize(size);
+        return line + "\r\n";
+    };
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    const std::string filler = lineOf(fillerBytes);
+    for (int i = 0; i < kFillerLines; ++i) out << filler;
+    out << lineOf(bytes);
+    for (int i = 0; i < kFillerLines; ++i) out << filler;
+}
+
+struct LongLineFigures {
+    double runMs = 0;  // dialog's answer to the results window painted, the line measured once
+    double repaintMs = 0;
+    double endMs = 0;
+    double homeMs = 0;
+    double rightMs = 0;
+};
+
+// Medians over `rounds` of each step, with the long line selected and the
+// view scrolled to its middle.
+LongLineFigures timeLongLineSteps(TORBL& form, const QString& path, int rounds) {
+    LongLineFigures figures;
+    figures.runMs = runForm(form, path);
+    QCoreApplication::processEvents();
+    widgets::TCoolListBox& list = *form.m2;
+    list.setFocus();
+    list.setItemIndex(kFillerLines);
+    QScrollBar* bar = list.horizontalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    list.viewport()->repaint();
+    // Each round: an untimed step back to where it started, then the timed one.
+    auto step = [&](Qt::Key back, Qt::Key key) {
+        std::vector<double> times;
+        for (int i = 0; i < rounds; ++i) {
+            if (back != Qt::Key_unknown) {
+                QTest::keyClick(&list, back);
+                list.viewport()->repaint();
+            }
+            times.push_back(millisecondsOf([&] {
+                if (key != Qt::Key_unknown) QTest::keyClick(&list, key);
+                list.viewport()->repaint();
+            }));
+        }
+        return median(times);
+    };
+    figures.repaintMs = step(Qt::Key_unknown, Qt::Key_unknown);
+    figures.endMs = step(Qt::Key_Home, Qt::Key_End);
+    figures.homeMs = step(Qt::Key_End, Qt::Key_Home);
+    figures.rightMs = step(Qt::Key_Left, Qt::Key_Right);
+    return figures;
+}
+
+void reportLongLines(QTemporaryDir& dir) {
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+        std::size_t fillerBytes = 100;
+    };
+    // The last case fills every row in view with a line of 4 KB.
+    const Case cases[] = {{"100 B", 100},       {"1 KB", 1 << 10},   {"1 MB", 1 << 20},
+                          {"20 MB", 20 << 20},  {"100 MB", 100 << 20}, {"all 4 KB", 4 << 10, 4 << 10}};
+    constexpr int kRounds = 15;
+    std::printf("\nresult list, one long line among %d lines of 100 bytes (last row: 4 KB), all in view, the view at "
+                "the line's middle;\n"
+                "medians of %d, in ms (step = key + repaint; each after an untimed step back)\n",
+                2 * kFillerLines, kRounds);
+    std::printf("%-8s %10s %10s %10s %10s %10s   %s\n", "line", "run+paint", "repaint", "End", "Home", "Right",
+                "worst vs 100 B");
+    LongLineFigures baseline;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("long-%1-%2.sub").arg(c.bytes).arg(c.fillerBytes));
+        writeOneLongLine(path, c.bytes, c.fillerBytes);
+        const double fileMiB = double(QFile(path).size()) / (1 << 20);
+        auto form = newForm();
+        QCoreApplication::processEvents();
+        const long idleKiB = statusKiB("VmRSS");
+        resetPeak();
+        const LongLineFigures f = timeLongLineSteps(*form, path, kRounds);
+        const double addedMiB = double(statusKiB("VmHWM") - idleKiB) / 1024;
+        if (c.bytes == 100) baseline = f;
+        const double worst = std::max({f.repaintMs / baseline.repaintMs, f.endMs / baseline.endMs,
+                                       f.homeMs / baseline.homeMs, f.rightMs / baseline.rightMs});
+        std::printf("%-8s %10.2f %10.3f %10.3f %10.3f %10.3f   %.2f\n", c.name, f.runMs, f.repaintMs, f.endMs, f.homeMs,
+                    f.rightMs, worst);
+        if (c.bytes == 100u << 20) {
+            const double boundMiB = 2 * fileMiB + 64.0 * (2 * kFillerLines + 1) / (1 << 20);
+            std::printf("memory added by the 100 MB line's run and steps: %.1f MiB   (target <= %.1f MiB: 2 x file + 64 B x "
+                        "lines)\n",
+                        addedMiB, boundMiB);
+        }
+        form.reset();
+        QFile::remove(path);
+    }
+    std::printf("target: every step within 16 ms and within 2x of the 100 B line\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +258,8 @@ int main(int argc, char** argv) {
                 smallScrollMs, bigScrollMs, lines, bigScrollMs / smallScrollMs);
     std::printf("typical film, 2,000 lines, dialog answer to results window: %.1f ms   (target < 50 ms)\n",
                 typicalMs);
+    form.reset();
+    reportLongLines(dir);
     DialogSeam::takeMessages();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "line_text.hpp"
 
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -51,17 +52,53 @@ QString fromWindows1250(std::string_view bytes) {
     return text;
 }
 
+QString fromWtf8(std::string_view bytes) {
+    std::u16string units;
+    orbelin::wtf8::toUtf16(bytes, units);
+    // As units, not through fromUtf16, which would take a leading U+FEFF for a mark.
+    return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
+}
+
 }  // namespace
 
 QString displayText(std::string_view line, orbelin::TextEncoding encoding) {
-    if (encoding != orbelin::TextEncoding::Bytes) {
-        std::u16string units;
-        orbelin::wtf8::toUtf16(line, units);
-        // As units, not through fromUtf16, which would take a leading U+FEFF for a mark.
-        return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
-    }
+    if (encoding != orbelin::TextEncoding::Bytes) return fromWtf8(line);
     if (auto text = fromStrictUtf8(line)) return *std::move(text);
     return fromWindows1250(line);
+}
+
+LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding) {
+    if (encoding != orbelin::TextEncoding::Bytes) return LineDecoding::Wtf8;
+    // In pieces cut before a character, so a long line is never copied whole.
+    constexpr std::size_t kPiece = 1 << 16;
+    for (std::size_t at = 0; at < line.size();) {
+        std::size_t end = at + kPiece < line.size() ? characterStart(line, at + kPiece, LineDecoding::Utf8) : line.size();
+        if (end <= at) end = std::min(line.size(), at + kPiece);
+        if (!fromStrictUtf8(line.substr(at, end - at))) return LineDecoding::Windows1250;
+        at = end;
+    }
+    return LineDecoding::Utf8;
+}
+
+QString displayPiece(std::string_view piece, LineDecoding decoding) {
+    switch (decoding) {
+    case LineDecoding::Utf8:
+        if (auto text = fromStrictUtf8(piece)) return *std::move(text);
+        return fromWindows1250(piece);  // not reached for a piece cut on boundaries
+    case LineDecoding::Windows1250: return fromWindows1250(piece);
+    case LineDecoding::Wtf8: return fromWtf8(piece);
+    }
+    return {};
+}
+
+std::size_t characterStart(std::string_view line, std::size_t at, LineDecoding decoding) noexcept {
+    at = std::min(at, line.size());
+    if (decoding == LineDecoding::Windows1250) return at;
+    // Continuation bytes are 10xxxxxx; a character has at most three of them.
+    for (int back = 0; back < 3 && at > 0 && at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80;
+         ++back)
+        --at;
+    return at;
 }
 
 }  // namespace widgets

@@ -1,6 +1,7 @@
 #pragma once
 // How a stored line is shown: lines stay bytes; only their display is decoded.
 #include <QString>
+#include <cstddef>
 #include <string_view>
 
 #include "orbelin/text_encoding.hpp"
@@ -11,5 +12,14 @@ namespace widgets {
 // otherwise as Windows-1250, the code page of the tool's Romanian users.
 // Lines of UTF-16 files (held as WTF-8) are shown as the UTF-16 they were.
 QString displayText(std::string_view line, orbelin::TextEncoding encoding);
+
+// How one whole line decodes; a piece of it must be decoded the same way.
+enum class LineDecoding { Utf8, Windows1250, Wtf8 };
+// Reads the line in pieces, so a line of any length costs no copy.
+LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding);
+// A piece of a line that starts and ends on character boundaries.
+QString displayPiece(std::string_view piece, LineDecoding decoding);
+// The start of the character holding byte `at` (at most line.size()).
+std::size_t characterStart(std::string_view line, std::size_t at, LineDecoding decoding) noexcept;
 
 }  // namespace widgets

@@ -1,6 +1,9 @@
 #include "tcoollistbox.hpp"
 
+#include <QAccessible>
+#include <QClipboard>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -10,9 +13,13 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "accessibility.hpp"
+#include "contrast.hpp"
 #include "font_pixels.hpp"
+#include "line_text.hpp"
 
 namespace widgets {
 
@@ -20,13 +27,22 @@ namespace {
 constexpr int kRightMargin = 2;  // keeps the end of the widest line off the frame
 constexpr int kRowsPerNotch = 3;
 constexpr int kNotch = 120;  // QWheelEvent angle units in one wheel notch
+// Lines up to this many bytes are laid out whole; longer ones piece by piece.
+constexpr std::size_t kWholeLineBytes = 512;
+constexpr std::size_t kLongLinesKept = 256;
+// The scroll bar counts in ints; wider lines are reachable up to this pixel.
+constexpr double kWidestScrollable = std::numeric_limits<int>::max() / 2;
 }  // namespace
 
 TCoolListBox::TCoolListBox(QWidget* parent) : QAbstractScrollArea(parent) {
+    installAccessibleInterfaces();
     selColor_ = palette().color(QPalette::Highlight);
     setFocusPolicy(Qt::StrongFocus);
     // paintEvent covers every pixel of the viewport.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The style draws the frame one device pixel wide; at a scale factor
+    // above 1 the rest of the frame would let what lies beneath show through.
+    setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
 }
 
@@ -64,8 +80,44 @@ void TCoolListBox::setItemIndex(int index) {
     }
     viewport()->update();
     if (index == itemIndex_) return;
+    const int previous = itemIndex_;
     itemIndex_ = index;
+    // A row that went with the lines is covered by the lines' reset.
+    if (previous >= 0 && previous < rowCount()) notifyAccessibleRowChange(previous, false);
+    if (index >= 0) notifyAccessibleRowChange(index, true);
     emit itemIndexChanged(index);
+}
+
+int TCoolListBox::currentRow() const noexcept {
+    if (currentRow_ >= 0 && currentRow_ < rowCount()) return currentRow_;
+    return rowCount() > 0 ? 0 : -1;
+}
+
+QString TCoolListBox::rowText(int row, std::size_t maxBytes) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const std::string_view line = items_.at(std::size_t(row));
+    if (line.size() <= maxBytes) return items_.displayText(std::size_t(row));
+    LongLine& whole = longLine(std::size_t(row));
+    const std::size_t cut = characterStart(line, maxBytes, whole.decoding());
+    return displayPiece(line.substr(0, cut), whole.decoding()) + QChar(0x2026);
+}
+
+QColor TCoolListBox::textColor() const { return readableOn(palette().color(QPalette::WindowText), color_); }
+
+QColor TCoolListBox::selectedTextColor() const {
+    return readableOn(palette().color(QPalette::HighlightedText), selColor_);
+}
+
+void TCoolListBox::notifyAccessibleRowChange(int row, bool selected) {
+    // Qt drops these at once when no assistive technology listens.
+    if (selected && hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(row);
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAccessibleEvent selection(this, selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+    selection.setChild(row);
+    QAccessible::updateAccessibility(&selection);
 }
 
 void TCoolListBox::setAlign(Align align) {
@@ -125,11 +177,14 @@ bool TCoolListBox::eventFilter(QObject* watched, QEvent* event) {
 void TCoolListBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         // Every width measured so far was in the old font.
+        advances_.reset();
+        longLines_.clear();
         longestMeasured_ = false;
         widestText_ = 0;
         rangeStale_ = true;
         viewport()->update();
     }
+    if (event->type() == QEvent::PaletteChange) viewport()->update();
     QAbstractScrollArea::changeEvent(event);
 }
 
@@ -162,41 +217,89 @@ void TCoolListBox::paintEvent(QPaintEvent* event) {
     if (itemIndex_ >= firstRow && itemIndex_ < endRow)
         painter.fillRect(QRect(0, rowTop(itemIndex_), viewWidth, itemHeight_), selColor_);
 
-    const QColor text = palette().color(QPalette::WindowText);
-    const QColor selectedText = palette().color(QPalette::HighlightedText);
-    const QFontMetrics metrics = fontMetrics();
     const int textLeft = kTextLeft - horizontalScrollBar()->value();
-    const int baseline = (itemHeight_ - metrics.height()) / 2 + metrics.ascent();
     // A glyph that overhangs to the left must not reach into the empty column.
     painter.setClipRect(QRect(textLeft, dirty.top(), std::max(0, dirty.right() + 1 - textLeft), dirty.height()));
     bool widened = false;
-    for (int row = firstRow; row < endRow; ++row) {
-        const QString line = items_.displayText(std::size_t(row));
-        painter.setPen(row == itemIndex_ ? selectedText : text);
-        painter.drawText(textLeft, rowTop(row) + baseline, line);
-        const int width = metrics.horizontalAdvance(line);
-        if (width > widestText_) {
-            widestText_ = width;
-            widened = true;
-        }
-    }
+    for (int row = firstRow; row < endRow; ++row) paintRow(painter, row, rowTop(row), textLeft, widened);
     painter.setClipping(false);
 
-    if (hasFocus() && currentRow_ >= firstRow && currentRow_ < endRow) {
+    const int focused = currentRow();
+    if (hasFocus() && focused >= firstRow && focused < endRow) {
         // Alternate pixels, as the system draws keyboard focus on a list row.
-        QPen dotted(currentRow_ == itemIndex_ ? selectedText : text);
+        QPen dotted(focused == itemIndex_ ? selectedTextColor() : textColor());
         dotted.setCosmetic(true);
         dotted.setDashPattern({1.0, 1.0});
         painter.setPen(dotted);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(0, rowTop(currentRow_), viewWidth, itemHeight_).adjusted(0, 0, -1, -1));
+        painter.drawRect(QRect(0, rowTop(focused), viewWidth, itemHeight_).adjusted(0, 0, -1, -1));
     }
 
     // Changing a scroll bar while painting would relayout mid-paint.
     if (widened) QMetaObject::invokeMethod(this, [this] { updateHorizontalRange(); }, Qt::QueuedConnection);
 }
 
+void TCoolListBox::paintRow(QPainter& painter, int row, int y, double textLeft, bool& widened) {
+    const QFontMetrics metrics = fontMetrics();
+    const int baseline = y + (itemHeight_ - metrics.height()) / 2 + metrics.ascent();
+    painter.setPen(row == itemIndex_ ? selectedTextColor() : textColor());
+    const std::string_view line = items_.at(std::size_t(row));
+    double width = 0;
+    if (line.size() <= kWholeLineBytes) {
+        const QString text = items_.displayText(std::size_t(row));
+        painter.drawText(QPointF(textLeft, baseline), text);
+        width = metrics.horizontalAdvance(text);
+    } else {
+        // Only the piece in view is shaped and drawn.
+        LongLine& whole = longLine(std::size_t(row));
+        const double scrolled = kTextLeft - textLeft;
+        const LongLine::Piece piece = whole.pieceCovering(scrolled, scrolled + viewport()->width(), advances());
+        painter.drawText(QPointF(textLeft + piece.x, baseline), piece.text);
+        width = whole.width(advances());
+    }
+    if (width > widestText_) {
+        widestText_ = width;
+        widened = true;
+    }
+}
+
+LongLine& TCoolListBox::longLine(std::size_t row) const {
+    const std::string_view line = items_.at(row);
+    const auto same = [&](const std::unique_ptr<LongLine>& known) {
+        return known->line().data() == line.data() && known->line().size() == line.size();
+    };
+    const auto found = std::find_if(longLines_.begin(), longLines_.end(), same);
+    if (found != longLines_.end()) {
+        longLines_.splice(longLines_.begin(), longLines_, found);
+    } else {
+        longLines_.push_front(std::make_unique<LongLine>(line, items_.lines().encoding()));
+        if (longLines_.size() > kLongLinesKept) longLines_.pop_back();
+    }
+    return *longLines_.front();
+}
+
+GlyphAdvances& TCoolListBox::advances() const {
+    if (!advances_) advances_.emplace(font());
+    return *advances_;
+}
+
+void TCoolListBox::forgetMeasurements() {
+    longLines_.clear();
+    longestMeasured_ = false;
+    widestText_ = 0;
+}
+
+void TCoolListBox::copySelectedRow() const {
+    if (itemIndex_ < 0) return;
+    QGuiApplication::clipboard()->setText(items_.displayText(std::size_t(itemIndex_)));
+}
+
 void TCoolListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copySelectedRow();
+        event->accept();
+        return;
+    }
     const int count = rowCount();
     const long long from = currentRow_;
     const long long page = std::max(1, wholeRowsInView() - 1);
@@ -251,6 +354,12 @@ void TCoolListBox::wheelEvent(QWheelEvent* event) {
 void TCoolListBox::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    // The row a screen reader should speak, not just "list".
+    if (currentRow() >= 0) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(currentRow());
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void TCoolListBox::focusOutEvent(QFocusEvent* event) {
@@ -261,7 +370,12 @@ void TCoolListBox::focusOutEvent(QFocusEvent* event) {
 void TCoolListBox::linesChanged() {
     // Called once per added line, millions of times in a run: note and defer.
     const std::size_t count = items_.count();
-    if (count < notedCount_) linesReplaced_ = true;
+    // Anything but one appended line may have put other bytes where known ones were.
+    if (count != notedCount_ + 1) {
+        linesReplaced_ = true;
+        longLines_.clear();
+        notifyAccessibleRowsReset(this);
+    }
     notedCount_ = count;
     rangeStale_ = true;
     if (currentRow_ >= rowCount()) currentRow_ = -1;
@@ -297,8 +411,7 @@ void TCoolListBox::findLongestLine() {
         scannedCount_ = 0;
         longestRow_ = 0;
         longestLine_ = {};
-        longestMeasured_ = false;
-        widestText_ = 0;
+        forgetMeasurements();
     }
     // Byte length stands in for width: no decoding, so millions of lines
     // cost one pass over their lengths.
@@ -316,7 +429,12 @@ void TCoolListBox::findLongestLine() {
     }
     scannedCount_ = count;
     if (!longestMeasured_ && count > 0) {
-        widestText_ = std::max(widestText_, fontMetrics().horizontalAdvance(items_.displayText(longestRow_)));
+        // The longest line by bytes is measured once; a very long one by the
+        // characters' advances, without laying it out.
+        const double width = longestLine_.size() <= kWholeLineBytes
+                                 ? fontMetrics().horizontalAdvance(items_.displayText(longestRow_))
+                                 : longLine(longestRow_).width(advances());
+        widestText_ = std::max(widestText_, width);
         longestMeasured_ = true;
     }
 }
@@ -324,7 +442,8 @@ void TCoolListBox::findLongestLine() {
 void TCoolListBox::updateHorizontalRange() {
     QScrollBar* bar = horizontalScrollBar();
     const int view = viewport()->width();
-    bar->setRange(0, std::max(0, kTextLeft + widestText_ + kRightMargin - view));
+    const double widest = std::min(std::ceil(widestText_), kWidestScrollable);
+    bar->setRange(0, std::max(0, kTextLeft + int(widest) + kRightMargin - view));
     bar->setPageStep(std::max(1, view));
     bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
 }

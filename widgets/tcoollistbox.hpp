@@ -6,8 +6,15 @@
 #include <QColor>
 #include <QPointer>
 #include <cstddef>
+#include <list>
+#include <memory>
+#include <optional>
 
+#include "glyph_advances.hpp"
+#include "long_line.hpp"
 #include "tstrings.hpp"
+
+class QPainter;
 
 namespace widgets {
 
@@ -57,6 +64,18 @@ public:
     [[nodiscard]] int itemAt(QPoint viewportPos) const;
     // A row's rectangle in viewport coordinates (it may lie outside the view).
     [[nodiscard]] QRect itemRect(int row) const;
+    [[nodiscard]] int rowCount() const noexcept;
+    // The row the keyboard works on and the focus rectangle marks: the
+    // selected one, or the first row while none has been selected. -1 when empty.
+    [[nodiscard]] int currentRow() const noexcept;
+    // A row's text as shown; a longer line is cut after `maxBytes` bytes
+    // and ends in an ellipsis.
+    [[nodiscard]] QString rowText(int row, std::size_t maxBytes) const;
+
+    // The colours text is drawn in: the palette's, unless they would be hard
+    // to read on the list's own background or selection colour.
+    [[nodiscard]] QColor textColor() const;
+    [[nodiscard]] QColor selectedTextColor() const;
 
 signals:
     void itemIndexChanged(int index);
@@ -78,10 +97,15 @@ protected:
 
 private:
     void linesChanged();
+    void copySelectedRow() const;
+    void paintRow(QPainter& painter, int row, int y, double textLeft, bool& widened);
+    [[nodiscard]] LongLine& longLine(std::size_t row) const;
+    [[nodiscard]] GlyphAdvances& advances() const;
+    void forgetMeasurements();
+    void notifyAccessibleRowChange(int row, bool selected);
     void ensureScrollRange();
     void findLongestLine();
     void updateHorizontalRange();
-    [[nodiscard]] int rowCount() const noexcept;
     [[nodiscard]] int wholeRowsInView() const;
     void scrollIntoView(int row);
     [[nodiscard]] int integralHeightFor(int available) const;
@@ -113,7 +137,12 @@ private:
     std::size_t longestRow_ = 0;
     std::string_view longestLine_;
     bool longestMeasured_ = false;
-    int widestText_ = 0;
+    double widestText_ = 0;
+
+    // Lines too long to lay out on every paint, most recently used first,
+    // and the character advances of the font they are measured in.
+    mutable std::list<std::unique_ptr<LongLine>> longLines_;
+    mutable std::optional<GlyphAdvances> advances_;
 };
 
 }  // namespace widgets

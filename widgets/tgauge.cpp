@@ -1,16 +1,19 @@
 #include "tgauge.hpp"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
+#include "accessibility.hpp"
 #include "font_pixels.hpp"
 
 namespace widgets {
 
 TGauge::TGauge(QWidget* parent) : QWidget(parent) {
+    installAccessibleInterfaces();
     // paintEvent covers every pixel; nothing needs clearing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -19,12 +22,14 @@ void TGauge::setMinValue(int value) {
     if (value == minValue_) return;
     minValue_ = value;
     repaintNow();
+    notifyAccessibleValue();
 }
 
 void TGauge::setMaxValue(int value) {
     if (value == maxValue_) return;
     maxValue_ = value;
     repaintNow();
+    notifyAccessibleValue();
 }
 
 void TGauge::setProgress(int value) {
@@ -33,7 +38,10 @@ void TGauge::setProgress(int value) {
     progress_ = value;
     // Progress is set once per unit of work, often millions of times; only a
     // change the user can see is worth a paint.
-    if (shownPercent() != before) repaintNow();
+    if (shownPercent() != before) {
+        repaintNow();
+        notifyAccessibleValue();
+    }
 }
 
 void TGauge::setForeColor(const QColor& color) {
@@ -71,6 +79,13 @@ int TGauge::percentDone() const noexcept {
 
 int TGauge::shownPercent() const noexcept { return std::clamp(percentDone(), 0, 100); }
 
+QString TGauge::text() const { return QStringLiteral("%1%").arg(shownPercent()); }
+
+void TGauge::notifyAccessibleValue() {
+    QAccessibleValueChangeEvent changed(this, progress_);
+    QAccessible::updateAccessibility(&changed);
+}
+
 void TGauge::repaintNow() {
     // The caller is usually busy in a loop that does not return to the event
     // loop, so a queued update() would not show until the work is over.
@@ -101,7 +116,7 @@ void TGauge::paintEvent(QPaintEvent*) {
     painter.setFont(textFont);
     painter.setPen(QColor(255 - textColor_.red(), 255 - textColor_.green(), 255 - textColor_.blue()));
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("%1%").arg(percent));
+    painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
 }  // namespace widgets

@@ -45,6 +45,8 @@ public:
     // (progress - min) * 100 / (max - min), truncated; 0 when max equals min.
     // Not clamped: a progress outside the range gives a value outside 0..100.
     [[nodiscard]] int percentDone() const noexcept;
+    // What the gauge writes across itself, such as "57%".
+    [[nodiscard]] QString text() const;
 
     // How many times the gauge has been painted, so callers can check that
     // a long run of progress steps does not repaint on every step.
@@ -56,6 +58,7 @@ protected:
 private:
     [[nodiscard]] int shownPercent() const noexcept;
     void repaintNow();
+    void notifyAccessibleValue();
 
     int minValue_ = 0;
     int maxValue_ = 100;

@@ -35,6 +35,17 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// Counts what reaches a widget: paints and key presses.
+struct EventCounter : QObject {
+    int paints = 0;
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::KeyPress) ++keys;
+        return false;
+    }
+};
+
 QStringList linesOf(const widgets::TStrings& items) {
     QStringList lines;
     for (std::size_t i = 0; i < items.count(); ++i) lines << items.displayText(i);
@@ -323,6 +334,29 @@ private slots:
         QCOMPARE(form->caption(), QStringLiteral("Orbelin 1.0"));
         QCOMPARE(form->frameGeometry().size(), QSize(353, 49));
         QVERIFY(form->close());  // no question before a run
+    }
+
+    void theFormIsDrawnOnceTheDialogClosesWithoutTakingInput() {
+        QCoreApplication::processEvents();  // nothing left to paint
+        EventCounter counter;
+        form->installEventFilter(&counter);
+        QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+        // A file that cannot be opened: nothing else in this click draws the form.
+        runOn(path("nope.sub"));
+        QCOMPARE(onlyMessageText(), QStringLiteral("Cannot open file %1.").arg(path("nope.sub")));
+        QCOMPARE(counter.paints, 1);
+        QCOMPARE(counter.keys, 0);  // the key waits for the event loop
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.keys, 1);
+        form->removeEventFilter(&counter);
+
+        // A cancelled dialog draws nothing extra.
+        counter.paints = 0;
+        form->installEventFilter(&counter);
+        DialogSeam::queueOpenFile(std::nullopt);
+        form->v->click();
+        QCOMPARE(counter.paints, 0);
+        form->removeEventFilter(&counter);
     }
 
     void aMissingFileIsReportedAndStartStaysEnabled() {

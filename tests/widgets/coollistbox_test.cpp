@@ -1,5 +1,7 @@
 // The owner-drawn list box: row geometry and colours read back from its
 // pixels, sizing, navigation over a million lines, and how lines display.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,6 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "contrast.hpp"
+#include "glyph_advances.hpp"
+#include "line_text.hpp"
+#include "long_line.hpp"
 #include "tcoollistbox.hpp"
 
 using widgets::TCoolListBox;
@@ -70,6 +76,24 @@ Ink inkIn(const QImage& image, QRect area, QRgb background) {
     return ink;
 }
 
+// The same picture up to sub-pixel placement: glyphs may sit a fraction of
+// a pixel apart, which changes antialiased edges but not the text. A text
+// off by as little as one character fails this.
+bool looksAlike(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return false;
+    for (int shift = -1; shift <= 1; ++shift) {
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 1; x + 1 < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x + shift, y);
+                if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 240) ++differing;
+            }
+        if (differing * 100 < a.width() * a.height()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 class CoolListBoxTest : public QObject {
@@ -92,6 +116,13 @@ private slots:
     void decodesLinesForDisplay_data();
     void decodesLinesForDisplay();
     void showsWindows1250AndUtf8Alike();
+    void drawsFocusOnTheFirstRowBeforeAnySelection();
+    void choosesReadableTextColours_data();
+    void choosesReadableTextColours();
+    void cutsAPieceOfALongLineWhereItIsInView_data();
+    void cutsAPieceOfALongLineWhereItIsInView();
+    void paintsAndScrollsAMultiMegabyteLine();
+    void copiesTheSelectedRow();
 };
 
 void CoolListBoxTest::startsWithItsDefaults() {
@@ -464,6 +495,198 @@ void CoolListBoxTest::showsWindows1250AndUtf8Alike() {
     box.clearFocus();
     QCOMPARE(rowImage(box, 0), rowImage(box, 1));
     QVERIFY(rowImage(box, 0) != rowImage(box, 2));  // the accents do show
+}
+
+void CoolListBoxTest::drawsFocusOnTheFirstRowBeforeAnySelection() {
+    TCoolListBox box;
+    makeProgramBox(box);
+    for (int i = 0; i < 5; ++i) box.items().add("Hello");
+    QVERIFY(showAndWait(box));
+    box.activateWindow();
+    box.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QCOMPARE(box.itemIndex(), -1);
+    QCOMPARE(box.currentRow(), 0);
+    const QRgb text = box.textColor().rgb();
+    QImage image = viewportImage(box);
+    for (int x = 0; x + 1 < TCoolListBox::kTextLeft; ++x) {
+        QVERIFY(image.pixel(x, 0) != image.pixel(x + 1, 0));
+        QVERIFY(image.pixel(x, 0) == text || image.pixel(x, 0) == kSilver.rgb());
+    }
+    box.clearFocus();
+    image = viewportImage(box);
+    for (int x = 0; x < TCoolListBox::kTextLeft; ++x) QCOMPARE(image.pixel(x, 0), kSilver.rgb());
+}
+
+void CoolListBoxTest::choosesReadableTextColours_data() {
+    QTest::addColumn<QColor>("windowText");
+    QTest::addColumn<QColor>("highlightedText");
+    QTest::addColumn<QColor>("expectedText");
+    QTest::addColumn<QColor>("expectedSelectedText");
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    // White on the selection colour is 3.6:1 and stays.
+    QTest::newRow("light theme") << black << white << black << white;
+    // White on silver is 1.8:1: black instead.
+    QTest::newRow("dark theme") << QColor(252, 252, 252) << white << black << white;
+    // Light grey on the selection colour is 2.8:1: black contrasts more than white.
+    QTest::newRow("grey highlight text") << QColor(230, 230, 230) << QColor(224, 224, 224) << black << black;
+    QTest::newRow("readable colours stay") << QColor(120, 0, 0) << QColor(255, 255, 160) << QColor(120, 0, 0)
+                                           << QColor(255, 255, 160);
+}
+
+void CoolListBoxTest::choosesReadableTextColours() {
+    QFETCH(QColor, windowText);
+    QFETCH(QColor, highlightedText);
+    QFETCH(QColor, expectedText);
+    QFETCH(QColor, expectedSelectedText);
+    TCoolListBox box;
+    makeProgramBox(box);
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::WindowText, windowText);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    box.setPalette(palette);
+    QCOMPARE(box.textColor(), expectedText);
+    QCOMPARE(box.selectedTextColor(), expectedSelectedText);
+    QVERIFY(widgets::contrastRatio(box.textColor(), kSilver) >= 3.0);
+    QVERIFY(widgets::contrastRatio(box.selectedTextColor(), kSelColor) >= 3.0);
+
+    // And the pixels use them: a solid block glyph shows the colour itself.
+    box.items().add("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");  // three full blocks
+    box.items().add("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");
+    box.setItemIndex(1);
+    QVERIFY(showAndWait(box));
+    box.clearFocus();
+    const QImage image = viewportImage(box);
+    const int middle = kRowHeight / 2;
+    const int x = TCoolListBox::kTextLeft + box.fontMetrics().horizontalAdvance(QChar(0x2588)) + 1;
+    QCOMPARE(image.pixel(x, middle), expectedText.rgb());
+    QCOMPARE(image.pixel(x, kRowHeight + middle), expectedSelectedText.rgb());
+}
+
+void CoolListBoxTest::cutsAPieceOfALongLineWhereItIsInView_data() {
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("ASCII") << QByteArray("Lorem ipsum dolor ") << int(orbelin::TextEncoding::Bytes);
+    QTest::newRow("Windows-1250") << QByteArray("\xBA" "coal\xE3 ") << int(orbelin::TextEncoding::Bytes);
+    QTest::newRow("UTF-8, two and four bytes") << QByteArray("\xC8\x99" "a \xF0\x9F\x98\x80 ")
+                                               << int(orbelin::TextEncoding::Bytes);
+    QTest::newRow("no spaces at all") << QByteArray("abcdefghij") << int(orbelin::TextEncoding::Bytes);
+    QTest::newRow("from UTF-16") << QByteArray("\xC5\xA3" "ara ") << int(orbelin::TextEncoding::Utf16LE);
+}
+
+void CoolListBoxTest::cutsAPieceOfALongLineWhereItIsInView() {
+    QFETCH(QByteArray, word);
+    QFETCH(int, encoding);
+    std::string line;
+    while (line.size() < (2u << 20)) line.append(word.constData(), std::size_t(word.size()));
+    const auto textEncoding = orbelin::TextEncoding(encoding);
+    const QString whole = widgets::displayText(line, textEncoding);
+
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    widgets::GlyphAdvances advances(font);
+    widgets::LongLine longLine(line, textEncoding);
+    const double width = longLine.width(advances);
+    QCOMPARE(width, advances.widthOf(whole));
+
+    for (const double left : {0.0, 1234.5, width / 2, width - 300}) {
+        const double right = left + 532;
+        const widgets::LongLine::Piece piece = longLine.pieceCovering(left, right, advances);
+        // The piece is the line's own text, from a character whose x is the piece's x.
+        const qsizetype start = advances.unitsBefore(whole, piece.x + 0.01);
+        QCOMPARE(advances.widthOf(QStringView(whole).left(start)), piece.x);
+        QCOMPARE(piece.text, whole.mid(start, piece.text.size()));
+        // It covers the span asked for, with room on both sides.
+        QVERIFY2(piece.x <= std::max(0.0, left - 20), qPrintable(QString::number(piece.x)));
+        QVERIFY(piece.x + advances.widthOf(piece.text) >= std::min(width, right + 20));
+        // It starts after a space, or on a character boundary, never inside one.
+        QVERIFY(start == 0 || whole[start - 1].isSpace() || word.indexOf(' ') < 0);
+        QVERIFY(!whole[start].isLowSurrogate());
+        // And it stays small whatever the line's length.
+        QVERIFY(piece.text.size() < 2000);
+    }
+}
+
+void CoolListBoxTest::paintsAndScrollsAMultiMegabyteLine() {
+    // A line that repeats a 10-character period: any part of it, in view,
+    // looks like the same part of a short line that repeats it too.
+    const std::string period = "0123456789";
+    std::string longLine;
+    while (longLine.size() < (8u << 20)) longLine += period;
+    std::string shortLine;
+    while (shortLine.size() < 400) shortLine += period;
+
+    TCoolListBox box;
+    makeProgramBox(box);
+    box.items().add("above");
+    box.items().add(longLine);
+    box.items().add("below");
+    QVERIFY(showAndWait(box));
+    box.clearFocus();
+    QCoreApplication::processEvents();
+
+    // The scroll bar reaches the end of the line.
+    QScrollBar* bar = box.horizontalScrollBar();
+    const double periodWidth = QFontMetricsF(box.font()).horizontalAdvance(QString::fromStdString(period));
+    const double lineWidth = periodWidth * double(longLine.size() / period.size());
+    QVERIFY2(qAbs(bar->maximum() + box.viewport()->width() - TCoolListBox::kTextLeft - lineWidth) < 16,
+             qPrintable(QStringLiteral("range %1 for a line %2 wide").arg(bar->maximum()).arg(lineWidth)));
+
+    TCoolListBox reference;
+    makeProgramBox(reference);
+    reference.items().add("above");
+    reference.items().add(shortLine);
+    reference.items().add("below");
+    QVERIFY(showAndWait(reference));
+    reference.clearFocus();
+    QCoreApplication::processEvents();
+
+    // Far into the line, and at its very end.
+    for (const int offset : {bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(offset);
+        // The same phase of the period in the short line.
+        const int wholePeriods = int(std::floor(offset / periodWidth));
+        const int phase = offset - int(std::lround(wholePeriods * periodWidth));
+        reference.horizontalScrollBar()->setValue(phase + int(std::lround(5 * periodWidth)));
+        const QImage seen = rowImage(box, 1);
+        const QImage expected = rowImage(reference, 1);
+        if (offset == bar->maximum()) {
+            // The end of the line is in view, with the background after it.
+            QVERIFY(inkIn(seen, QRect(seen.width() / 2, 0, seen.width() / 2 - 4, kRowHeight), kSilver.rgb()).found());
+            QVERIFY(!inkIn(seen, QRect(seen.width() - 1, 0, 1, kRowHeight), kSilver.rgb()).found());
+        } else {
+            QVERIFY2(looksAlike(seen, expected), qPrintable(QStringLiteral("at %1").arg(offset)));
+        }
+    }
+
+    // Keys go on working with the line in view.
+    bar->setValue(bar->maximum() / 2);
+    const int before = bar->value();
+    QTest::keyClick(&box, Qt::Key_Right);
+    QVERIFY(bar->value() > before);
+    QTest::keyClick(&box, Qt::Key_End);
+    QCOMPARE(box.itemIndex(), 2);
+    QTest::keyClick(&box, Qt::Key_Home);
+    QCOMPARE(box.itemIndex(), 0);
+    QTest::keyClick(&box, Qt::Key_Down);
+    QCOMPARE(box.itemIndex(), 1);
+    QVERIFY(inkIn(rowImage(box, 1), QRect(0, 0, box.viewport()->width(), kRowHeight), kSelColor.rgb()).found());
+}
+
+void CoolListBoxTest::copiesTheSelectedRow() {
+    TCoolListBox box;
+    makeProgramBox(box);
+    box.items().add("first");
+    box.items().add("Bun\xC4\x83 seara");
+    QVERIFY(showAndWait(box));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));  // nothing selected
+    box.setItemIndex(1);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8("Bun\xC4\x83 seara"));
+    QCOMPARE(box.itemIndex(), 1);  // copying leaves the selection alone
 }
 
 QTEST_MAIN(CoolListBoxTest)
