@@ -62,13 +62,8 @@ void TORBL::ok(QObject* sender) {
 void TORBL::f(QObject* /*sender*/) {
     // Twice: select from the opening marker's length less one (the first
     // character) through the first closing marker, and cut that to the
-    // clipboard. What is left is the cleaned line.
-    const orbelin::Markers markers{f1->findBytes(), f2->findBytes()};
-    for (int cut = 0; cut < 2; ++cut) {
-        ed->setSelStart(orbelin::selectionStartFor(markers));
-        ed->setSelLength(ed->position(markers.close));
-        ed->cutToClipboard();
-    }
+    // clipboard. What is left in the editor is the cleaned line.
+    orbelin::cleanInEditor(*ed, {f1->findBytes(), f2->findBytes()});
     m2->items().add(*ed);
 }
 
