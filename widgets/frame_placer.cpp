@@ -51,8 +51,9 @@ void FramePlacer::place() {
 
 void FramePlacer::check(quintptr windowId) {
     if (!placing_ || !window_->testAttribute(Qt::WA_WState_Created) || windowId != window_->winId()) return;
-    // Until the window is shown, its geometry is only what we asked for.
-    if (!x11::viewable(window_)) return;
+    // Until the window is shown, its geometry is only what we asked for; while
+    // it is maximized, neither its geometry nor its frame are its own.
+    if (!x11::viewable(window_) || x11::maximized(window_)) return;
     const auto frame = x11::frameExtents(window_);
     // A window manager announces the frame once it has drawn it.
     if (!frame && x11::windowManagerRuns()) return;

@@ -203,7 +203,10 @@ public:
                 break;
             case XCB_PROPERTY_NOTIFY: {
                 const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                if (notify->atom == atom(connection(), "_NET_FRAME_EXTENTS")) emit events_->changed(notify->window);
+                if (notify->atom == atom(connection(), "_NET_FRAME_EXTENTS") ||
+                    notify->atom == atom(connection(), "_NET_WM_STATE")) {
+                    emit events_->changed(notify->window);
+                }
                 break;
             }
             default:

@@ -48,7 +48,8 @@ public:
     static WindowEvents* instance();
 
 signals:
-    // The window was mapped, moved, resized or exposed, or its frame changed.
+    // The window was mapped, moved, resized or exposed, or its frame or its
+    // state (maximized or not) changed.
     void changed(quintptr window);
 
 private:
