@@ -40,6 +40,8 @@ QRect TForm::targetClient(const QMargins& frame) {
     return clientFor(outer_, frame);
 }
 
+bool TForm::noWindowManager() { return x11::available() && !x11::windowManagerRuns(); }
+
 QRect TForm::clientFor(const QRect& outer, const QMargins& frame) {
     return {outer.topLeft() + QPoint(frame.left(), frame.top()), outer.size() - framePaidByOuterSize(frame)};
 }
@@ -99,6 +101,9 @@ void TForm::keepUsersGeometry() {
 bool TForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) keepUsersGeometry();
+    // A dialog over the form has closed; where no window manager runs, the
+    // keyboard would stay with nobody.
+    if (event->type() == QEvent::WindowUnblocked && noWindowManager()) activateWindow();
     return handled;
 }
 
@@ -121,6 +126,8 @@ void TForm::showEvent(QShowEvent* event) {
         }
         // The window exists now, not yet shown: it is shown where it belongs.
         requestOuterGeometry();
+        // Where no window manager runs, nobody else gives it the keyboard.
+        if (noWindowManager()) activateWindow();
     }
     QWidget::showEvent(event);
 }

@@ -76,6 +76,7 @@ private:
     void requestOuterGeometry();
     void keepUsersGeometry();
     QRect targetClient(const QMargins& frame);
+    static bool noWindowManager();
 
     QRect outer_;  // the frame's position and the designed outer size, as set or as the user left them
     FramePlacer* placer_;

@@ -31,7 +31,7 @@ info() { echo "      $*"; }
 
 # A missing tool is a broken test machine, not a reason to skip.
 missing=0
-for tool_and_package in Xvfb:xvfb openbox:openbox xfwm4:xfwm4 metacity:metacity wmctrl:wmctrl \
+for tool_and_package in Xvfb:xvfb openbox:openbox xfwm4:xfwm4 metacity:metacity wmctrl:wmctrl dbus-daemon:dbus-daemon \
                         xdotool:xdotool xclip:xclip xwininfo:x11-utils xprop:x11-utils cmp:diffutils \
                         timeout:coreutils; do
     tool=${tool_and_package%%:*}
@@ -65,6 +65,7 @@ stop_pid() {
 cleanup() {
     stop_pid "$APP_PID"
     stop_pid "$WM_PID"
+    [[ -n $BUS_PID ]] && kill "$BUS_PID" 2>/dev/null
     stop_pid "$XVFB_PID"
     rm -rf "$WORK"
 }
@@ -394,7 +395,13 @@ start_wm() {
             write_openbox_config
             openbox --sm-disable --config-file "$WORK/rc.xml" >"$WORK/wm.log" 2>&1 &
             ;;
-        xfwm4) xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 & ;;
+        xfwm4)
+            # xfwm4 reads its settings through a session bus; it gets one of
+            # its own, which the program does not see.
+            start_session_bus || return 1
+            DBUS_SESSION_BUS_ADDRESS=$(cat "$WORK/bus.address") \
+                xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 &
+            ;;
         metacity) metacity --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
         *) echo "unknown window manager $WM" >&2; return 1 ;;
     esac
@@ -402,11 +409,21 @@ start_wm() {
     wait_for wm_ready_or_gone && wm_ready
 }
 
+BUS_PID=
+start_session_bus() {
+    [[ -n $BUS_PID ]] && return 0
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$WORK/bus.address" 4>"$WORK/bus.pid" || return 1
+    BUS_PID=$(cat "$WORK/bus.pid")
+}
+
 stop_wm() {
     stop_pid "$WM_PID"
     WM_PID=
     # What a manager leaves on the root window must not fool the next one.
-    xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
+    local property
+    for property in _NET_SUPPORTING_WM_CHECK _NET_SUPPORTED _NET_ACTIVE_WINDOW; do
+        xprop -root -remove "$property" 2>/dev/null || true
+    done
 }
 
 # The desktop each window manager stands for, as XDG_CURRENT_DESKTOP names it.
@@ -653,7 +670,9 @@ scenario_whole_run() {
 # button is an X window of its own whose place the server can tell.
 question_buttons() {
     xwininfo -tree -id "$1" 2>/dev/null | awk '
-        # A child line: id "name": (class)  WxH+x+y  +X+Y
+        # A child line: id "name": (class)  WxH+x+y  +X+Y. Qt adds a 1x1
+        # helper window here and there, which is no button.
+        /User Time Window/ { next }
         /^ +0x[0-9a-f]+ / {
             depth = match($0, /[^ ]/)
             n = split($0, f, " ")
