@@ -6,8 +6,11 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
 
-# Real-window tests run on their own X server with a light window manager.
-install_missing "${BUILD_PACKAGES[@]}" xvfb openbox xdotool xclip x11-utils
+# Real-window tests run on their own X server under three window managers
+# (xfwm4 reads its settings over a session bus of its own); the run
+# command's no-display route needs a VNC server, and ss to see where it listens.
+install_missing "${BUILD_PACKAGES[@]}" xvfb openbox xdotool xclip x11-utils \
+    xfwm4 metacity wmctrl dbus-daemon tigervnc-standalone-server tigervnc-tools iproute2
 
 build_preset default
 ctest --preset default
