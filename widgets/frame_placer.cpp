@@ -49,6 +49,12 @@ void FramePlacer::place() {
     corrections_ = 0;
 }
 
+void FramePlacer::restore() {
+    if (!x11::available() || !window_->testAttribute(Qt::WA_WState_Created)) return place();
+    placing_ = true;
+    corrections_ = 0;
+}
+
 void FramePlacer::check(quintptr windowId) {
     if (!placing_ || !window_->testAttribute(Qt::WA_WState_Created) || windowId != window_->winId()) return;
     // Until the window is shown, its geometry is only what we asked for; while

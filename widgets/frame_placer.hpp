@@ -31,6 +31,11 @@ public:
     // Puts the window where the target says, at once.
     void place();
 
+    // The window manager is giving the window back its normal state (after a
+    // maximize): once it has, the window goes where the target says, by the
+    // frame it then has, never by the frame of the state it leaves.
+    void restore();
+
     // True from place() until the window has been seen where it belongs.
     [[nodiscard]] bool placing() const noexcept { return placing_; }
 

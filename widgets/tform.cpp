@@ -113,7 +113,7 @@ void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
         setWindowState(windowState() & ~Qt::WindowMaximized);
-        requestOuterGeometry();
+        placer_->restore();
     }
 }
 
