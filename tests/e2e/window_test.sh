@@ -740,6 +740,16 @@ scenario_command_line() {
         fail "with Qt's options on the command line no 'Orbelin 1.0' window came on $DISPLAY"
     fi
     stop_app
+    # A Wayland session with XWayland: the window goes to the X server.
+    env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-orbelin-test XDG_SESSION_TYPE=wayland \
+        "$PROGRAM" >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    if wait_for window_shown "$MAIN_TITLE"; then
+        pass "in a Wayland session that also has an X server, the window goes to the X server"
+    else
+        fail "with WAYLAND_DISPLAY set, no window came on the X server $DISPLAY"
+    fi
+    stop_app
     local status=0 n=1000
     while ! display_free "$n"; do n=$((n + 1)); done
     DISPLAY=":$n" timeout 60 "$PROGRAM" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err" || status=$?
