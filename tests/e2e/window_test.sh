@@ -489,6 +489,11 @@ scenario_compact() {
     check_placed "$MAIN" "compact window" 353 49 centre
     check_gauge_outline "$MAIN"
     screenshot "$MAIN" "$SHOTS/compact-$WM.png"
+    stop_app
+    # Again, and this time moved the moment it is in place.
+    start_app
+    await_main_window "compact window" || return
+    check_placed "$MAIN" "compact window (again)" 353 49 centre
     check_user_move_kept "$MAIN" "compact window"
     check_maximize_refused "$MAIN" "compact window"
 
@@ -606,13 +611,13 @@ scenario_whole_run() {
     run_film "whole run" || return
     pass "the caption becomes 'film.sub - Orbelin 1.0'"
     check_placed "$MAIN" "results window" 550 400 120 75
+    screenshot "$MAIN" "$SHOTS/results-$WM.png"
+    check_user_move_kept "$MAIN" "results window"
     if wait_for clipboard_is '{6}'; then
         pass "the clipboard holds '{6}'"
     else
         fail "the clipboard holds '$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)', expected '{6}'"
     fi
-    screenshot "$MAIN" "$SHOTS/results-$WM.png"
-    check_user_move_kept "$MAIN" "results window"
 
     # Cancel first: nothing is saved and the window stays.
     ask_to_close "whole run" || return
