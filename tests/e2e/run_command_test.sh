@@ -136,7 +136,9 @@ else
     fail "the run command did not end after the program was closed"
     exit 1
 fi
-if [[ -z $(listeners) ]] && ! kill -0 "${server_pid:-0}" 2>/dev/null && [[ ! -e /tmp/.X${display#:}-lock ]] &&
+# (ss names the listening process only to root.)
+if [[ -z $(listeners) ]] && { [[ -z $server_pid ]] || ! kill -0 "$server_pid" 2>/dev/null; } &&
+    [[ ! -e /tmp/.X${display#:}-lock ]] &&
     [[ -z $(ls -A "$WORK/tmp") ]]; then
     pass "the X server, its VNC port and its password file are gone"
 else
