@@ -1,6 +1,5 @@
 #include "close_key.hpp"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -10,11 +9,12 @@ bool CloseKey::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_F4 && modifiers == Qt::AltModifier && !key->isAutoRepeat()) {
-            if (QWidget* window = QApplication::activeWindow()) {
-                window->close();
-                return true;
-            }
+        // The key goes to the widget with the keyboard focus: its window is
+        // the one to close, whether or not the platform calls it active.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && key->key() == Qt::Key_F4 && modifiers == Qt::AltModifier && !key->isAutoRepeat()) {
+            widget->window()->close();
+            return true;
         }
     }
     return QObject::eventFilter(watched, event);

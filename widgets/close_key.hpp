@@ -1,5 +1,6 @@
 #pragma once
-// Alt+F4 asks the active window to close, as a window manager would. Where
+// Alt+F4 asks the window that has the keyboard to close, as a window
+// manager would. Where
 // one runs it takes the key first and this never sees it; where none runs
 // (a bare X server, Qt's VNC platform) the key still closes the window,
 // through the same close request as the title bar's button.

@@ -40,7 +40,14 @@ QRect TForm::targetClient(const QMargins& frame) {
     return clientFor(outer_, frame);
 }
 
-bool TForm::noWindowManager() { return x11::available() && !x11::windowManagerRuns(); }
+// A bare X server, or one of Qt's frame-buffer platforms such as VNC, where
+// nothing but the program itself moves the keyboard between its windows.
+bool TForm::noWindowManager() {
+    if (x11::available()) return !x11::windowManagerRuns();
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("vnc") || platform == QLatin1String("linuxfb") ||
+           platform == QLatin1String("eglfs");
+}
 
 QRect TForm::clientFor(const QRect& outer, const QMargins& frame) {
     return {outer.topLeft() + QPoint(frame.left(), frame.top()), outer.size() - framePaidByOuterSize(frame)};
