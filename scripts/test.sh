@@ -8,9 +8,10 @@ source scripts/setup.sh
 
 # Real-window tests run on their own X server under three window managers
 # (xfwm4 reads its settings over a session bus of its own); the run
-# command's no-display route needs a VNC server, and ss to see where it listens.
+# command's no-display route needs a VNC server, and ss to see where it
+# listens; a small Python viewer speaks to VNC servers.
 install_missing "${BUILD_PACKAGES[@]}" xvfb openbox xdotool xclip x11-utils \
-    xfwm4 metacity wmctrl dbus-daemon tigervnc-standalone-server tigervnc-tools iproute2
+    xfwm4 metacity wmctrl dbus-daemon tigervnc-standalone-server tigervnc-tools iproute2 python3
 
 build_preset default
 ctest --preset default
