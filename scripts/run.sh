@@ -1,28 +1,104 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Orbelin and starts it.
+# Installs what is missing, builds the program (nothing else) and starts it
+# in the folder this was called from, so its open dialog starts there.
+#
+# Without a display it starts a private X server instead, with openbox for
+# the window's frame, that a VNC viewer reaches on this machine's loopback
+# address only, behind a one-time password; it ends with the program.
+# ORBELIN_DISPLAYS=FIRST-LAST picks the X display numbers it may take.
 set -euo pipefail
+caller_dir=$PWD
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
 
 install_missing "${BUILD_PACKAGES[@]}"
-build_preset default
-
-if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
-    port=${ORBELIN_VNC_PORT:-5900}
-    vnc="vnc:port=$port:size=1024x768"
-    echo "No display found: this machine has no desktop to show the window on."
-    echo "Orbelin can run on Qt's VNC platform instead and be used from a VNC viewer at localhost:$port."
-    echo "Qt's VNC server asks no password and listens on every network interface, so anyone who"
-    echo "can reach port $port of this machine could use the window while it runs."
-    answer=n
-    if [[ -t 0 ]]; then
-        read -r -p "Start it on the VNC platform now? [y/N] " answer || answer=n
-    fi
-    if [[ ! $answer =~ ^[Yy] ]]; then
-        echo "Not started. To start it that way yourself: QT_QPA_PLATFORM=$vnc build/default/app/orbelin"
-        exit 1
-    fi
-    echo "Connect a VNC viewer to localhost:$port (from elsewhere: ssh -L $port:localhost:$port this-machine)."
-    export QT_QPA_PLATFORM=$vnc
+build_log=$(mktemp "${TMPDIR:-/tmp}/orbelin-build.XXXXXX")
+if ! { [[ -f build/default/CMakeCache.txt ]] || cmake --preset default; } >"$build_log" 2>&1 ||
+    ! cmake --build --preset default --target orbelin -j "$(nproc)" >>"$build_log" 2>&1; then
+    tail -n 30 "$build_log" >&2
+    echo "run.sh: the build failed; the whole log is in $build_log" >&2
+    exit 1
 fi
-exec build/default/app/orbelin
+rm -f "$build_log"
+program=$PWD/build/default/app/orbelin
+
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} || -n ${QT_QPA_PLATFORM:-} ]]; then
+    cd "$caller_dir"
+    exec "$program"
+fi
+
+# ---------------------------------------------------- no display: VNC --
+
+install_missing tigervnc-standalone-server tigervnc-tools openbox x11-utils
+private=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-vnc.XXXXXX")
+server_pid=
+wm_pid=
+program_pid=
+stop() {
+    local pid
+    for pid in $program_pid $wm_pid $server_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$private"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+password=$(head -c 48 /dev/urandom | base64 -w 0 | tr -dc 'A-Za-z0-9' | cut -c 1-8)
+vncpasswd -f <<<"$password" >"$private/passwd"
+chmod 600 "$private/passwd"
+
+# Takes the first free display number of the range; another server may
+# take a number at the same moment, so ours must own the lock it waits for.
+start_server() {
+    local range=${ORBELIN_DISPLAYS:-10-99} n deadline
+    for n in $(seq "${range%-*}" "${range#*-}"); do
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvnc ":$n" -localhost -rfbport $((5900 + n)) -rfbauth "$private/passwd" -SecurityTypes VncAuth \
+            -nolisten tcp -geometry 1024x768 -depth 24 -desktop Orbelin >"$private/server.log" 2>&1 &
+        server_pid=$!
+        deadline=$((SECONDS + 20))
+        while kill -0 "$server_pid" 2>/dev/null && ((SECONDS < deadline)); do
+            if [[ $(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock") == "$server_pid" ]] &&
+                DISPLAY=":$n" xprop -root >/dev/null 2>&1; then
+                display=$n
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+        server_pid=
+    done
+    return 1
+}
+
+if ! start_server; then
+    echo "run.sh: no display, and no private X server could be started: $(tail -n 2 "$private/server.log" 2>/dev/null)" >&2
+    exit 1
+fi
+export DISPLAY=:$display
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    mkdir -m 700 "$private/runtime"
+    export XDG_RUNTIME_DIR=$private/runtime
+fi
+openbox --sm-disable >"$private/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+port=$((5900 + display))
+echo "No display here: Orbelin runs on a private X server ($DISPLAY) that a VNC viewer reaches only from this machine."
+echo "  VNC: localhost:$port   password: $password   (both end with the program)"
+echo "  From another machine: ssh -L $port:localhost:$port $(hostname), then point the viewer at localhost:$port."
+cd "$caller_dir"
+# Waited for in the background, so that an interrupt takes everything down at once.
+"$program" &
+program_pid=$!
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+exit "$status"

@@ -17,7 +17,7 @@ install_missing() {
 }
 
 # What building the program needs.
-BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev)
 
 # build_preset NAME: configures and builds one preset of CMakePresets.json.

@@ -2,13 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QProxyStyle>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <functional>
 
-#include "frame_watcher.hpp"
+#include "frame_placer.hpp"
 
 namespace widgets {
 
@@ -32,17 +34,15 @@ QRect primaryScreen() {
     return screen ? screen->geometry() : QRect();
 }
 
-// Keeps a dialog's outer frame where `place` puts it, given the frame's size;
-// done again once the window manager's frame is known.
-void keepPlaced(QWidget* dialog, std::function<QPoint(QSize)> place) {
-    const auto fit = [dialog, place] {
-        const QMargins margins = frameMarginsOf(dialog);
-        const QSize frame = dialog->size().grownBy(margins);
-        const QRect client = clientRectFor(QRect(place(frame), frame), margins);
-        if (dialog->geometry() != client) dialog->setGeometry(client);
-    };
-    new FrameWatcher(dialog, fit);
-    fit();
+// Puts a dialog's outer frame where `place` puts it, given the frame's
+// size, keeping the size the dialog chose for itself.
+void placeByFrame(QWidget* dialog, std::function<QPoint(QSize)> place) {
+    const QSize client = dialog->size();
+    auto* placer = new FramePlacer(dialog, [client, place](const QMargins& margins) {
+        const QSize frame = client.grownBy(margins);
+        return clientRectFor(QRect(place(frame), frame), margins);
+    });
+    placer->place();
 }
 
 // A dialog that keeps its outer frame where `Place` puts it, given the
@@ -57,7 +57,7 @@ protected:
         Dialog::showEvent(event);
         if (!placed_) {
             placed_ = true;
-            keepPlaced(this, Place);
+            placeByFrame(this, Place);
         }
     }
 
@@ -82,6 +82,25 @@ QPoint thirdDown(QSize frame) {
 
 using CentredMessageBox = PlacedDialog<QMessageBox, screenCentre>;
 using PlacedFileDialog = PlacedDialog<QFileDialog, thirdDown>;
+
+// The style of a message box's row of buttons: &Yes, &No, Cancel read from
+// the left on every desktop, whatever order the desktop's own dialogs use.
+class FixedButtonOrder : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_DialogButtonLayout) return QDialogButtonBox::WinLayout;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Drawn like everything else, in the application's style.
+QStyle* fixedButtonOrder() {
+    static QStyle* style = new FixedButtonOrder(QApplication::style()->name());
+    return style;
+}
 
 QString buttonText(QMessageBox::StandardButton button) {
     switch (button) {
@@ -138,6 +157,7 @@ QMessageBox::StandardButton DialogSeam::messageBox(const MessageRequest& request
 
     CentredMessageBox box(request.icon, request.caption, request.text, request.buttons, request.parent);
     box.setWindowModality(Qt::ApplicationModal);  // the main window takes no input meanwhile
+    if (auto* row = box.findChild<QDialogButtonBox*>()) row->setStyle(fixedButtonOrder());
     for (QAbstractButton* button : box.buttons()) {
         const QString text = buttonText(box.standardButton(button));
         if (!text.isEmpty()) button->setText(text);

@@ -6,12 +6,55 @@
 
 #include "application.hpp"
 #include "font_pixels.hpp"
+#include "x11_window.hpp"
 
 namespace widgets {
 
+namespace {
+
+// The part of a real frame's width and height that the outer size pays for;
+// beyond the designed frame, the frame grows outward.
+QSize framePaidByOuterSize(const QMargins& frame) {
+    const QMargins& d = TForm::designedFrame;
+    return {std::min(frame.left() + frame.right(), d.left() + d.right()),
+            std::min(frame.top() + frame.bottom(), d.top() + d.bottom())};
+}
+
+}  // namespace
+
 TForm::TForm(QWidget* parent)
-    : QWidget(parent, Qt::Window), frameWatcher_(new FrameWatcher(this, [this] { fitToFrame(); })) {
+    : QWidget(parent, Qt::Window),
+      placer_(new FramePlacer(this, [this](const QMargins& frame) { return targetClient(frame); })) {
+    connect(placer_, &FramePlacer::placed, this, [this] { centring_ = false; });
     setBorderIcons(borderIcons_);
+}
+
+QRect TForm::targetClient(const QMargins& frame) {
+    if (centring_) {
+        // Centred on the whole primary screen by the frame as it really is.
+        const QSize frameSize = clientFor(outer_, frame).size().grownBy(frame);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        outer_.moveTo(screen.left() + std::max(0, (screen.width() - frameSize.width()) / 2),
+                      screen.top() + std::max(0, (screen.height() - frameSize.height()) / 2));
+    }
+    return clientFor(outer_, frame);
+}
+
+// A bare X server, or one of Qt's frame-buffer platforms such as VNC, where
+// nothing but the program itself moves the keyboard between its windows.
+bool TForm::noWindowManager() {
+    if (x11::available()) return !x11::windowManagerRuns();
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("vnc") || platform == QLatin1String("linuxfb") ||
+           platform == QLatin1String("eglfs");
+}
+
+QRect TForm::clientFor(const QRect& outer, const QMargins& frame) {
+    return {outer.topLeft() + QPoint(frame.left(), frame.top()), outer.size() - framePaidByOuterSize(frame)};
+}
+
+QRect TForm::outerFor(const QRect& client, const QMargins& frame) {
+    return {client.topLeft() - QPoint(frame.left(), frame.top()), client.size() + framePaidByOuterSize(frame)};
 }
 
 void TForm::setLeft(int left) {
@@ -50,44 +93,49 @@ int TForm::fontPixelHeight() const { return fontPixelHeightOf(this); }
 void TForm::setFontPixelHeight(int pixels) { setFontPixelHeightOf(this, pixels); }
 
 void TForm::requestOuterGeometry() {
-    if (isVisible()) frameWatcher_->settle();
-    applyOuterGeometry();
-}
-
-void TForm::applyOuterGeometry() {
     applying_ = true;
-    appliedMargins_ = frameMarginsOf(this);
-    setGeometry(clientRectFor(outer_, appliedMargins_));
+    placer_->place();
     applying_ = false;
 }
 
-void TForm::fitToFrame() {
-    if (geometry() != clientRectFor(outer_, frameMarginsOf(this))) applyOuterGeometry();
+// Moved or resized by the user, once the window is where it was put: that
+// is the new outer geometry. A maximized size is not: it is refused below.
+void TForm::keepUsersGeometry() {
+    if (applying_ || !isVisible() || placer_->placing() || isMaximized() || x11::maximized(this)) return;
+    outer_ = outerFor(geometry(), placer_->frame());
 }
 
 bool TForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
-    // Moved or resized by the user, once the window has settled in its frame:
-    // that is the new outer geometry. Until then reports may be late ones.
-    const bool movedOrResized = event->type() == QEvent::Move || event->type() == QEvent::Resize;
-    if (movedOrResized && !applying_ && isVisible() && !frameWatcher_->settling() &&
-        frameMarginsOf(this) == appliedMargins_) {
-        outer_ = geometry().marginsAdded(appliedMargins_);
-    }
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) keepUsersGeometry();
+    // A dialog over the form has closed; where no window manager runs, the
+    // keyboard would stay with nobody.
+    if (event->type() == QEvent::WindowUnblocked && noWindowManager()) activateWindow();
     return handled;
 }
 
-void TForm::showEvent(QShowEvent* event) {
-    if (position_ == poScreenCenter && !event->spontaneous()) {
-        // Centred on the whole primary screen, once; never again afterwards.
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        outer_.moveTo(screen.left() + std::max(0, (screen.width() - outer_.width()) / 2),
-                      screen.top() + std::max(0, (screen.height() - outer_.height()) / 2));
-        position_ = poDesigned;
+// Maximize is withheld from the title bar; a window manager that offers it
+// anyway is answered by the normal geometry, same place and same size.
+void TForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        placer_->restore();
     }
-    // The window exists now, and where the platform knows its frame already,
-    // the client area can be fitted to it before anything is seen.
-    if (!event->spontaneous()) applyOuterGeometry();
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        if (position_ == poScreenCenter) {
+            // Centred at the first showing; never again afterwards.
+            centring_ = true;
+            position_ = poDesigned;
+        }
+        // The window exists now, not yet shown: it is shown where it belongs.
+        requestOuterGeometry();
+        // Where no window manager runs, nobody else gives it the keyboard.
+        if (noWindowManager()) activateWindow();
+    }
     QWidget::showEvent(event);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
-// A top-level form. Its Left, Top, outer Width and outer Height describe the
-// whole window frame, as the user sees it, not just the client area; the
-// client area is what the window manager's frame leaves.
+// A top-level form. Its Left and Top place the whole window frame, as the
+// user sees it. Its outer Width and Height were designed around a frame of
+// 4 pixels on each side with a 19-pixel caption: where the window manager's
+// frame is no thicker, they are the frame's size and the client area is
+// what the frame leaves; where it is thicker, the client area keeps the
+// size the design gave it and the frame grows around it.
 #include <QFlags>
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
 
-#include "frame_watcher.hpp"
+#include "frame_placer.hpp"
 #include "notify_event.hpp"
 
 namespace widgets {
@@ -37,6 +40,7 @@ public:
 
     [[nodiscard]] int left() const { return outer_.left(); }
     [[nodiscard]] int top() const { return outer_.top(); }
+    // As set, or as the user left them.
     [[nodiscard]] int outerWidth() const { return outer_.width(); }
     [[nodiscard]] int outerHeight() const { return outer_.height(); }
     // Each takes effect at once, in screen coordinates.
@@ -52,24 +56,33 @@ public:
     [[nodiscard]] int fontPixelHeight() const;
     void setFontPixelHeight(int pixels);
 
+    // The frame the form's sizes were designed around.
+    static constexpr QMargins designedFrame{4, 23, 4, 4};
+    // The client area for an outer geometry `outer` inside a real `frame`.
+    static QRect clientFor(const QRect& outer, const QMargins& frame);
+    // The outer geometry, by the same rule, of a client area inside `frame`.
+    static QRect outerFor(const QRect& client, const QMargins& frame);
+
     // Called at every close request; a handler refuses the close by raising
     // EAbort (or any error, which is shown).
     TNotifyEvent onClose;
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void requestOuterGeometry();
-    void applyOuterGeometry();
-    void fitToFrame();
+    void keepUsersGeometry();
+    QRect targetClient(const QMargins& frame);
+    static bool noWindowManager();
 
-    QRect outer_;  // the frame's geometry, as set or as last seen
-    QMargins appliedMargins_;
-    FrameWatcher* frameWatcher_;
+    QRect outer_;  // the frame's position and the designed outer size, as set or as the user left them
+    FramePlacer* placer_;
     bool applying_ = false;
+    bool centring_ = false;  // first showing: centred by the frame, once the frame is known
     Position position_ = poDesigned;
     BorderIcons borderIcons_ = BorderIcons(biSystemMenu | biMinimize | biMaximize);
 };

@@ -1,11 +1,15 @@
-// Saves the whole screen, or a rectangle of it, as a PNG file.
+// Saves the whole screen, or a rectangle of it, as a PNG file; or checks
+// that the outline of a rectangle on screen is black all round.
 //   grab_screen OUT.png [x,y,w,h]
+//   grab_screen --black-outline x,y,w,h
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
 #include <cstdio>
+#include <cstring>
+#include <QImage>
 
 namespace {
 
@@ -22,11 +26,33 @@ QRect parseRect(const QString& text) {
     return QRect(values[0], values[1], values[2], values[3]);
 }
 
+// Exit status 0 when every pixel on the outline of `rect` is black.
+int checkBlackOutline(const QImage& screen, const QRect& rect) {
+    int wrong = 0;
+    QString first;
+    const auto look = [&](int x, int y) {
+        const QRgb pixel = screen.pixel(x, y);
+        if ((pixel & 0xffffff) == 0) return;
+        if (wrong++ == 0) first = QStringLiteral("(%1,%2) is #%3").arg(x).arg(y).arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'));
+    };
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        look(x, rect.top());
+        look(x, rect.bottom());
+    }
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        look(rect.left(), y);
+        look(rect.right(), y);
+    }
+    if (wrong == 0) return 0;
+    std::fprintf(stderr, "%d outline pixels are not black; first %s\n", wrong, qPrintable(first));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fputs("usage: grab_screen OUT.png [x,y,w,h]\n", stderr);
+        std::fputs("usage: grab_screen OUT.png [x,y,w,h] | grab_screen --black-outline x,y,w,h\n", stderr);
         return 2;
     }
     QGuiApplication app(argc, argv);
@@ -39,6 +65,14 @@ int main(int argc, char** argv) {
     if (shot.isNull()) {
         std::fputs("grab_screen: the screen could not be read\n", stderr);
         return 1;
+    }
+    if (std::strcmp(argv[1], "--black-outline") == 0) {
+        const QRect wanted = argc == 3 ? parseRect(QString::fromLocal8Bit(argv[2])) : QRect();
+        if (wanted.isEmpty() || !shot.rect().contains(wanted)) {
+            std::fputs("grab_screen: --black-outline needs a rectangle on the screen\n", stderr);
+            return 2;
+        }
+        return checkBlackOutline(shot.toImage(), wanted);
     }
     if (argc == 3) {
         const QRect wanted = parseRect(QString::fromLocal8Bit(argv[2]));

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Drives Orbelin in a real X session: a private Xvfb screen managed by
-# openbox, keys sent with xdotool, geometry read back from the X server.
+# Drives Orbelin in a real X session: one private Xvfb screen, managed in
+# turn by openbox, xfwm4 (Xfce's window manager), metacity (GNOME's classic
+# one) and by no window manager at all; keys and mouse sent with xdotool,
+# geometry read back from the X server.
 #
 #   window_test.sh PROGRAM GRAB_SCREEN SCREENSHOT_DIR
 #
+# ORBELIN_TEST_DISPLAYS=FIRST-LAST picks the X display numbers to try (the
+# first free one is taken); ORBELIN_TEST_WMS limits the window managers.
 # Prints a PASS or FAIL line for every check and exits non-zero on any FAIL.
 set -euo pipefail
 
@@ -27,8 +31,9 @@ info() { echo "      $*"; }
 
 # A missing tool is a broken test machine, not a reason to skip.
 missing=0
-for tool_and_package in Xvfb:xvfb openbox:openbox xdotool:xdotool xclip:xclip \
-                        xwininfo:x11-utils xprop:x11-utils cmp:diffutils timeout:coreutils; do
+for tool_and_package in Xvfb:xvfb openbox:openbox xfwm4:xfwm4 metacity:metacity wmctrl:wmctrl dbus-daemon:dbus-daemon \
+                        xdotool:xdotool xclip:xclip xwininfo:x11-utils xprop:x11-utils cmp:diffutils \
+                        timeout:coreutils; do
     tool=${tool_and_package%%:*}
     package=${tool_and_package#*:}
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -60,6 +65,7 @@ stop_pid() {
 cleanup() {
     stop_pid "$APP_PID"
     stop_pid "$WM_PID"
+    [[ -n $BUS_PID ]] && kill "$BUS_PID" 2>/dev/null
     stop_pid "$XVFB_PID"
     rm -rf "$WORK"
 }
@@ -71,7 +77,9 @@ mkdir -p "$WORK/home" "$WORK/config" "$WORK/cache" "$WORK/data" "$WORK/runtime"
 chmod 700 "$WORK/runtime"
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_CACHE_HOME=$WORK/cache
 export XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/runtime
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER XAUTHORITY
+unset WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY XDG_CURRENT_DESKTOP KDE_SESSION_VERSION
+# No session bus: nothing may start one behind the test's back either.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
 unset QT_FONT_DPI QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME
 export QT_QPA_PLATFORM=xcb
@@ -99,67 +107,172 @@ clipboard_is() { [[ $(timeout 10 xclip -o -selection clipboard 2>/dev/null) == "
 
 has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
 
-# Prints the outer frame of window $1 as "x y w h": the client area as the
-# X server places it, grown by the frame extents the window manager set.
-outer_geometry() {
-    local win=$1 info extents x y w h
-    info=$(xwininfo -id "$win" 2>/dev/null) || return 1
-    extents=$(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
+# The window manager now running: openbox, xfwm4, metacity or none.
+WM=none
+
+# Prints window $1's frame extents as "left right top bottom"; no window
+# manager, no frame.
+frame_extents() {
+    local extents
+    if [[ $WM == none ]]; then
+        echo "0 0 0 0"
+        return 0
+    fi
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) || return 1
     [[ $extents == *=* ]] || return 1
-    extents=${extents#*= }
-    local left right top bottom
-    IFS=', ' read -r left right top bottom <<<"$extents"
-    x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-    y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-    w=$(awk '/^ *Width:/ {print $NF}' <<<"$info")
-    h=$(awk '/^ *Height:/ {print $NF}' <<<"$info")
+    tr -d ',' <<<"${extents#*= }"
+}
+frame_extents_known() { frame_extents "$1" >/dev/null; }
+
+# Prints window $1's client area as "x y w h", as the X server has it.
+client_geometry() {
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+         /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}' <<<"$info"
+}
+
+# Prints the outer frame of window $1 as "x y w h": the client area grown by
+# the frame extents the window manager set.
+outer_geometry() {
+    local x y w h left right top bottom
+    read -r left right top bottom < <(frame_extents "$1") || return 1
+    read -r x y w h < <(client_geometry "$1") || return 1
     echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
-frame_extents_known() {
-    [[ $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null) == *=* ]]
+# Prints, for window $1 and a designed outer size $2 x $3, the client size
+# the program must keep: the outer size less the frame where the frame is no
+# thicker than the designed one (4 pixels each side, 19 of caption), else
+# the client area the designed frame left.
+designed_client_size() {
+    local left right top bottom across down
+    read -r left right top bottom < <(frame_extents "$1") || return 1
+    across=$((left + right)) down=$((top + bottom))
+    ((across > 8)) && across=8
+    ((down > 27)) && down=27
+    echo "$(($2 - across)) $(($3 - down))"
 }
 
-# Waits until window $1's outer frame is "$2" (x y w h); a frame that is
-# still being settled by the window manager gets its time.
-geometry_is() { [[ $(outer_geometry "$1") == "$2" ]]; }
+geometry_is() { [[ $("$1" "$2") == "$3" ]]; }
 
-check_geometry() {
-    local win=$1 what=$2 x=$3 y=$4 w=$5 h=$6 seen sx sy sw sh
-    wait_for geometry_is "$win" "$x $y $w $h" || true
+# Checks window $1 ($2 names it): its client area keeps the designed size
+# for an outer size of $3 x $4, and its outer frame is at ($5, $6), or
+# centred on the screen when $5 is "centre".
+check_placed() {
+    local win=$1 what=$2 ow=$3 oh=$4 ex=$5 ey=${6:-} cw ch left right top bottom fw fh want seen
+    read -r left right top bottom < <(frame_extents "$win")
+    read -r cw ch < <(designed_client_size "$win" "$ow" "$oh")
+    fw=$((cw + left + right)) fh=$((ch + top + bottom))
+    if [[ $ex == centre ]]; then
+        ex=$(((SCREEN_W - fw) / 2)) ey=$(((SCREEN_H - fh) / 2))
+    fi
+    want="$ex $ey $fw $fh"
+    wait_for geometry_is outer_geometry "$win" "$want" || true
     seen=$(outer_geometry "$win" || echo "? ? ? ?")
-    read -r sx sy sw sh <<<"$seen"
-    if [[ "$sw $sh" == "$w $h" ]]; then
-        pass "$what: outer frame is ${w}x${h}"
+    info "$what: frame extents (left right top bottom) $left $right $top $bottom, client $(client_geometry "$win")"
+    if [[ $seen == "$want" ]]; then
+        pass "$what: client ${cw}x${ch}, outer frame ${fw}x${fh} at ($ex,$ey)"
     else
-        fail "$what: outer frame is ${sw}x${sh}, expected ${w}x${h}"
-    fi
-    if [[ "$sx $sy" == "$x $y" ]]; then
-        pass "$what: outer frame's top-left is at ($x,$y)"
-    else
-        fail "$what: outer frame's top-left is at ($sx,$sy), expected ($x,$y)"
+        fail "$what: outer frame (x y w h) is $seen, expected $want (client ${cw}x${ch})"
     fi
 }
 
-# Checks that window $1's outer frame sits where its own size puts it: by
-# "third" (centred across, a third of the way down) or "centre".
-frame_placed() {
-    local win=$1 how=$2 x y w h ex ey
-    read -r x y w h <<<"$(outer_geometry "$win" || echo "? ? 0 0")"
-    if [[ $how == third ]]; then
-        ex=$(((SCREEN_W - w) / 2)) ey=$(((SCREEN_H - h) / 3))
-    else  # the frame's centre on the screen's centre, as Qt's QRect::moveCenter puts it
-        ex=$(((SCREEN_W - 1) / 2 - (w - 1) / 2)) ey=$(((SCREEN_H - 1) / 2 - (h - 1) / 2))
+# Drags window $1 by its title bar by ($2, $3), as a user would; with no
+# window manager there is no title bar, and the window is moved directly.
+user_move() {
+    local win=$1 dx=$2 dy=$3 x y w h left right top bottom px py
+    read -r x y w h < <(outer_geometry "$win")
+    if [[ $WM == none ]]; then
+        read -r x y _ < <(client_geometry "$win")
+        xdotool windowmove "$win" $((x + dx)) $((y + dy))
+        return
     fi
-    [[ "$x $y" == "$ex $ey" ]]
+    read -r left right top bottom < <(frame_extents "$win")
+    px=$((x + w / 2)) py=$((y + top / 2))
+    xdotool mousemove "$px" "$py" mousedown 1 sleep 0.1 \
+        mousemove $((px + dx / 2)) $((py + dy / 2)) sleep 0.1 \
+        mousemove $((px + dx)) $((py + dy)) sleep 0.1 mouseup 1
 }
 
-check_placement() {
-    local win=$1 what=$2 how=$3
-    if wait_for frame_placed "$win" "$how"; then
-        pass "$what: placed by its outer frame ($how)"
+# Moves window $1 ($2 names it) right after it was placed and checks that
+# it stays where the user put it.
+check_user_move_kept() {
+    local win=$1 what=$2 before moved expected later
+    before=$(client_geometry "$win")
+    read -r x y w h <<<"$before"
+    expected="$((x + 60)) $((y + 40)) $w $h"
+    user_move "$win" 60 40
+    if ! wait_for geometry_is client_geometry "$win" "$expected"; then
+        fail "$what: a user's move did not take (client $(client_geometry "$win"), expected $expected)"
+        return
+    fi
+    # Long enough for any re-fitting the program might still have pending.
+    sleep 4
+    later=$(client_geometry "$win")
+    if [[ $later == "$expected" ]]; then
+        pass "$what: a user's move right after placing is still in place 4 s later"
     else
-        fail "$what: outer frame at $(outer_geometry "$win" || echo '?'), not placed by its frame ($how)"
+        fail "$what: a user's move was undone: client $later, moved to $expected"
+    fi
+}
+
+# Asks the window manager to maximize window $1 ($2 names it) and checks the
+# window keeps its normal geometry.
+check_maximize_refused() {
+    local win=$1 what=$2 before state
+    [[ $WM == none ]] && return 0
+    check_no_maximize_offered "$win" "$what"
+    before=$(client_geometry "$win")
+    wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
+    # A later request to the same window manager is handled after this one:
+    # once it shows, the maximize request has been handled too.
+    wmctrl -i -r "$win" -b add,above
+    wait_for window_state_has "$win" _NET_WM_STATE_ABOVE || true
+    if wait_for normal_again "$win" "$before"; then
+        pass "$what: a maximize request leaves the normal geometry ($before)"
+    else
+        fail "$what: after a maximize request the client is $(client_geometry "$win"), state $(window_state "$win"); was $before"
+    fi
+    wmctrl -i -r "$win" -b remove,above
+}
+
+window_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*= *//'; }
+window_state_has() { [[ $(window_state "$1") == *"$2"* ]]; }
+normal_again() {
+    [[ $(client_geometry "$1") == "$2" ]] && ! window_state_has "$1" MAXIMIZED
+}
+
+check_no_maximize_offered() {
+    local win=$1 what=$2 actions motif flags functions decorations
+    actions=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)
+    if [[ $actions == *=* && $actions != *MAXIMIZE* ]]; then
+        pass "$what: the window manager offers no maximize"
+        return
+    fi
+    info "$WM offers maximize anyway (allowed actions: ${actions#*= })"
+    motif=$(xprop -id "$win" _MOTIF_WM_HINTS 2>/dev/null || true)
+    IFS=', ' read -r flags functions decorations _ <<<"${motif#*= }"
+    # Bit 0 of a field means "all but those listed"; 0x10 and 0x40 are the
+    # maximize function and its button.
+    if [[ $motif == *=* ]] && ((flags & 1 && flags & 2)) &&
+        { ((functions & 1)) && ((functions & 0x10)) || { ! ((functions & 1)) && ! ((functions & 0x10)); }; } &&
+        { ((decorations & 1)) && ((decorations & 0x40)) || { ! ((decorations & 1)) && ! ((decorations & 0x40)); }; }; then
+        pass "$what: its hints withhold the maximize function and button"
+    else
+        fail "$what: its hints do not withhold maximize (MOTIF hints: ${motif#*= })"
+    fi
+}
+
+# Checks that the gauge, at (56, 0) of window $1's client area and 289 x 22,
+# shows its black outline on every side: the client holds the whole row.
+check_gauge_outline() {
+    local win=$1 x y
+    read -r x y _ < <(client_geometry "$win")
+    if timeout 60 "$GRAB" --black-outline "$((x + 56)),$y,289,22" 2>"$WORK/grab.log"; then
+        pass "compact window: all four sides of the gauge's black border are shown"
+    else
+        fail "compact window: the gauge's border is not whole: $(tail -n 1 "$WORK/grab.log")"
     fi
 }
 
@@ -186,8 +299,9 @@ app_running() {
 }
 app_exited() { ! app_running; }
 
+# start_app [VAR=VALUE...]: starts the program with these extra variables.
 start_app() {
-    "$PROGRAM" >"$WORK/app.log" 2>&1 &
+    env "$@" "$PROGRAM" >"$WORK/app.log" 2>&1 &
     APP_PID=$!
 }
 
@@ -204,16 +318,18 @@ stop_app() {
     APP_PID=
 }
 
-# Window managers bind Alt+F4 on the root window, so the key goes through
-# the keyboard, not to the window.
+# Alt+F4 goes through the keyboard: a window manager takes it first where
+# one runs; where none runs the program handles it itself.
 close_focused() { xdotool key alt+F4; }
 
 # ------------------------------------------------------------ the display --
 
+display_free() { [[ ! -e /tmp/.X$1-lock && ! -e /tmp/.X11-unix/X$1 ]]; }
+
 start_display() {
-    local n
-    for n in $(seq 90 189); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    local range=${ORBELIN_TEST_DISPLAYS:-90-189} n
+    for n in $(seq "${range%-*}" "${range#*-}"); do
+        display_free "$n" || continue
         # Without -noreset the server restarts whenever its last client leaves,
         # refusing connections meanwhile.
         Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
@@ -234,13 +350,19 @@ start_display() {
     return 1
 }
 
-wm_ready() { [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; }
+# A window manager is ready once its check window exists and names itself;
+# one that has ended may leave the root's property behind.
+wm_ready() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+    [[ -n $check ]] && [[ $(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"$check"* ]]
+}
 wm_ready_or_gone() { wm_ready || ! kill -0 "$WM_PID" 2>/dev/null; }
 
-start_wm() {
+write_openbox_config() {
     # Only what the test relies on: Alt+F4 closes, new windows get the focus,
     # and a common look for the screenshots.
-    cat >"$WORK/rc.xml" <<'EOF'
+    cat >"$WORK/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
@@ -254,53 +376,72 @@ start_wm() {
   <keyboard>
     <keybind key="A-F4"><action name="Close"/></keybind>
   </keyboard>
-  <mouse></mouse>
+  <mouse>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+  </mouse>
 </openbox_config>
-EOF
-    openbox --sm-disable --config-file "$WORK/rc.xml" >"$WORK/openbox.log" 2>&1 &
+XML
+}
+
+# start_wm NAME: starts that window manager on the display and waits until
+# it manages windows; "none" leaves the display bare.
+start_wm() {
+    WM=$1
+    case $WM in
+        none) return 0 ;;
+        openbox)
+            write_openbox_config
+            openbox --sm-disable --config-file "$WORK/rc.xml" >"$WORK/wm.log" 2>&1 &
+            ;;
+        xfwm4)
+            # xfwm4 reads its settings through a session bus; it gets one of
+            # its own, which the program does not see.
+            start_session_bus || return 1
+            DBUS_SESSION_BUS_ADDRESS=$(cat "$WORK/bus.address") \
+                xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 &
+            ;;
+        metacity) metacity --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+        *) echo "unknown window manager $WM" >&2; return 1 ;;
+    esac
     WM_PID=$!
     wait_for wm_ready_or_gone && wm_ready
+}
+
+BUS_PID=
+start_session_bus() {
+    [[ -n $BUS_PID ]] && return 0
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$WORK/bus.address" 4>"$WORK/bus.pid" || return 1
+    BUS_PID=$(cat "$WORK/bus.pid")
+}
+
+stop_wm() {
+    stop_pid "$WM_PID"
+    WM_PID=
+    # What a manager leaves on the root window must not fool the next one.
+    local property
+    for property in _NET_SUPPORTING_WM_CHECK _NET_SUPPORTED _NET_ACTIVE_WINDOW; do
+        xprop -root -remove "$property" 2>/dev/null || true
+    done
+}
+
+# The desktop each window manager stands for, as XDG_CURRENT_DESKTOP names it.
+desktop_of() {
+    case $1 in
+        openbox) echo KDE ;;
+        xfwm4) echo XFCE ;;
+        metacity) echo GNOME ;;
+        *) echo "" ;;
+    esac
 }
 
 # ------------------------------------------------------------- scenarios --
 
 MAIN_TITLE='^Orbelin 1\.0$'
+RESULTS_TITLE='^film\.sub - Orbelin 1\.0$'
 DIALOG_TITLE='^Deschide fiserul Subtitrat\.\.\.\.$'
 CONFIRM_TITLE='^Confirm$'
-
-# Whether a window may be maximized: the window manager's own verdict if it
-# withholds the action, else what the program asked for in its MOTIF hints.
-check_no_maximize() {
-    local win=$1 actions motif
-    actions=$(xprop -id "$win" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)
-    info "allowed actions: ${actions#*= }"
-    if [[ $actions == *=* && $actions != *_NET_WM_ACTION_MAXIMIZE_HORZ* && $actions != *_NET_WM_ACTION_MAXIMIZE_VERT* ]]; then
-        pass "compact window: the window manager offers no maximize"
-        return
-    fi
-    motif=$(xprop -id "$win" _MOTIF_WM_HINTS 2>/dev/null || true)
-    info "MOTIF hints: ${motif#*= }"
-    if [[ $motif != *=* ]]; then
-        fail "compact window: maximize is allowed and no MOTIF hints forbid it"
-        return
-    fi
-    local flags functions decorations
-    IFS=', ' read -r flags functions decorations _ <<<"${motif#*= }"
-    # Bit 0 of a field means "all but those listed"; 0x10 and 0x40 are the
-    # maximize function and its button.
-    local function_ok=0 button_ok=0
-    if ((flags & 1)); then
-        if ((functions & 1)); then ((functions & 0x10)) && function_ok=1; else ((functions & 0x10)) || function_ok=1; fi
-    fi
-    if ((flags & 2)); then
-        if ((decorations & 1)); then ((decorations & 0x40)) && button_ok=1; else ((decorations & 0x40)) || button_ok=1; fi
-    fi
-    if ((function_ok && button_ok)); then
-        pass "compact window: asks for no maximize function and no maximize button"
-    else
-        fail "compact window: maximize is not ruled out (MOTIF hints: ${motif#*= })"
-    fi
-}
 
 # Waits for window $1 to take the keyboard focus, reporting $2 if it doesn't.
 expect_focus() {
@@ -325,56 +466,55 @@ open_dialog_with() {
     expect_focus "$DIALOG" "file dialog: never got the keyboard focus"
 }
 
+# Waits for the main window; leaves its id in MAIN.
+MAIN=
+await_main_window() {
+    if ! wait_for window_shown "$MAIN_TITLE"; then
+        fail "$1: no window titled 'Orbelin 1.0' appeared"
+        return 1
+    fi
+    MAIN=$(find_window "$MAIN_TITLE")
+    if ! wait_for frame_extents_known "$MAIN"; then
+        fail "$1: $WM never framed the window"
+        return 1
+    fi
+    expect_focus "$MAIN" "$1: the window never got the keyboard focus"
+}
+
 scenario_compact() {
     echo "--- compact window"
     start_app
-    if ! wait_for window_shown "$MAIN_TITLE"; then
-        fail "compact window: no window titled 'Orbelin 1.0' appeared"
-        stop_app
-        return
-    fi
-    local win
-    win=$(find_window "$MAIN_TITLE")
-    pass "compact window: 'Orbelin 1.0' is shown"
-    if ! wait_for frame_extents_known "$win"; then
-        fail "compact window: the window manager never framed it"
-        stop_app
-        return
-    fi
-    info "frame extents (left, right, top, bottom): $(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-    info "client area: $(xwininfo -id "$win" | awk '/-geometry/ {print $2}')"
-    check_geometry "$win" "compact window" $(((SCREEN_W - 353) / 2)) $(((SCREEN_H - 49) / 2)) 353 49
-    check_no_maximize "$win"
+    await_main_window "compact window" || return
+    pass "compact window: 'Orbelin 1.0' is shown and has the keyboard focus"
+    check_placed "$MAIN" "compact window" 353 49 centre
+    check_gauge_outline "$MAIN"
+    screenshot "$MAIN" "$SHOTS/compact-$WM.png"
+    stop_app
+    # Again, and this time moved the moment it is in place.
+    start_app
+    await_main_window "compact window" || return
+    check_placed "$MAIN" "compact window (again)" 353 49 centre
+    check_user_move_kept "$MAIN" "compact window"
+    check_maximize_refused "$MAIN" "compact window"
 
-    expect_focus "$win" "compact window: never got the keyboard focus" || { stop_app; return; }
-    pass "compact window has the keyboard focus"
-
-    open_dialog_with s "S" || { stop_app; return; }
+    expect_focus "$MAIN" "compact window: lost the keyboard focus" || return
+    open_dialog_with s "S" || return
     xdotool key Escape
     if wait_for window_gone "$DIALOG_TITLE"; then
         pass "Escape closes the file dialog"
     else
         fail "Escape did not close the file dialog"
-        stop_app
         return
     fi
-
     # Start keeps the focus, so Enter opens the dialog again.
-    expect_focus "$win" "compact window: the focus did not come back after the dialog" || { stop_app; return; }
-    if open_dialog_with Return "Enter (again)"; then
-        xdotool key Escape
-        wait_for window_gone "$DIALOG_TITLE" || { fail "Escape did not close the file dialog"; stop_app; return; }
-    else
-        stop_app
-        return
-    fi
+    expect_focus "$MAIN" "compact window: the focus did not come back after the dialog" || return
+    open_dialog_with Return "Enter (again)" || return
+    xdotool key Escape
+    wait_for window_gone "$DIALOG_TITLE" || { fail "Escape did not close the file dialog"; return; }
 
-    expect_focus "$win" "compact window: the focus did not come back after the dialog" || { stop_app; return; }
-    screenshot "$win" "$SHOTS/compact.png"
-
+    expect_focus "$MAIN" "compact window: the focus did not come back after the dialog" || return
     close_focused
-    local asked=0
-    local deadline=$((SECONDS + WAIT))
+    local asked=0 deadline=$((SECONDS + WAIT))
     while app_running && ((SECONDS < deadline)); do
         if window_shown "$CONFIRM_TITLE"; then
             asked=1
@@ -384,117 +524,133 @@ scenario_compact() {
     done
     if ((asked)); then
         fail "closing before any run asked 'Confirm'"
-        stop_app
         return
     fi
     if app_running; then
         fail "Alt+F4 did not close the compact window"
-        stop_app
         return
     fi
     collect_status
     if [[ $APP_STATUS == 0 ]]; then
-        pass "closing the compact window exits with code 0, without a question"
+        pass "Alt+F4 on the compact window ends the program with code 0, without a question"
     else
         fail "closing the compact window exited with code $APP_STATUS"
     fi
 }
 
-scenario_whole_run() {
-    echo "--- open, clean, save"
-    local dir=$WORK/films
-    mkdir -p "$dir"
-    local input=$dir/film.sub output=$dir/film.sub.clean expected=$WORK/expected.clean
+FILMS=$WORK/films
+INPUT=$FILMS/film.sub
+OUTPUT=$FILMS/film.sub.clean
+EXPECTED=$WORK/expected.clean
+make_film() {
+    mkdir -p "$FILMS"
+    rm -f "$OUTPUT"
     # CR LF and LF breaks, a line with no codes, UTF-8, and a last line with
     # no break at all.
     printf '{1025}{1090}Good evening.\r\n{1100}{1150}How are you?\n%s\r\n{9}{10}Bun\xc4\x83 seara\r\n{5}{6}end' \
-        'A line without codes' >"$input"
-    printf 'Good evening.\r\nHow are you?\r\nA line without codes\r\nBun\xc4\x83 seara\r\nend\r\n' >"$expected"
+        'A line without codes' >"$INPUT"
+    printf 'Good evening.\r\nHow are you?\r\nA line without codes\r\nBun\xc4\x83 seara\r\nend\r\n' >"$EXPECTED"
+}
 
-    start_app
-    if ! wait_for window_shown "$MAIN_TITLE"; then
-        fail "whole run: no window titled 'Orbelin 1.0' appeared"
-        stop_app
-        return
-    fi
-    local win
-    win=$(find_window "$MAIN_TITLE")
-    expect_focus "$win" "whole run: the window never got the keyboard focus" || { stop_app; return; }
-    open_dialog_with s "whole run: S" || { stop_app; return; }
-    check_placement "$DIALOG" "file dialog" third
-    xdotool type --delay 30 "$input"
+# Opens the film through the file dialog and waits for the results window.
+run_film() {
+    local what=$1
+    await_main_window "$what" || return 1
+    open_dialog_with s "$what: S" || return 1
+    [[ $what == "whole run" ]] && check_dialog_placed "$DIALOG"
+    xdotool type --delay 30 "$INPUT"
     xdotool key Return
-    if wait_for window_gone "$DIALOG_TITLE"; then
-        pass "typing the path and Enter closes the file dialog"
-    else
-        fail "the file dialog stayed after typing the path and Enter"
-        stop_app
-        return
+    if ! wait_for window_gone "$DIALOG_TITLE"; then
+        fail "$what: the file dialog stayed after typing the path and Enter"
+        return 1
     fi
-
-    if wait_for window_shown '^film\.sub - Orbelin 1\.0$'; then
-        pass "the caption becomes 'film.sub - Orbelin 1.0'"
-    else
-        fail "the caption is '$(xdotool getwindowname "$win" 2>/dev/null)', expected 'film.sub - Orbelin 1.0'"
-        stop_app
-        return
+    if ! wait_for window_shown "$RESULTS_TITLE"; then
+        fail "$what: the caption is '$(xdotool getwindowname "$MAIN" 2>/dev/null)', expected 'film.sub - Orbelin 1.0'"
+        return 1
     fi
-    check_geometry "$win" "results window" 120 75 550 400
+}
 
+# The file dialog: centred across, a third of the way down, by its frame.
+dialog_placed() {
+    local x y w h
+    read -r x y w h < <(outer_geometry "$1") || return 1
+    [[ "$x $y" == "$(((SCREEN_W - w) / 2)) $(((SCREEN_H - h) / 3))" ]]
+}
+check_dialog_placed() {
+    if wait_for dialog_placed "$1"; then
+        pass "file dialog: placed by its outer frame, centred across, a third of the way down"
+    else
+        fail "file dialog: outer frame at $(outer_geometry "$1"), not placed by its frame"
+    fi
+}
+
+# The confirmation box: centred by its frame.
+box_centred() {
+    local x y w h
+    read -r x y w h < <(outer_geometry "$1") || return 1
+    [[ "$x $y" == "$(((SCREEN_W - 1) / 2 - (w - 1) / 2)) $(((SCREEN_H - 1) / 2 - (h - 1) / 2))" ]]
+}
+
+# Closes the main window and waits for the question; leaves its id in BOX.
+BOX=
+ask_to_close() {
+    expect_focus "$MAIN" "$1: the window does not have the keyboard focus" || return 1
+    close_focused
+    if ! wait_for window_shown "$CONFIRM_TITLE"; then
+        fail "$1: closing the results window did not ask 'Confirm'"
+        return 1
+    fi
+    BOX=$(find_window "$CONFIRM_TITLE")
+    expect_focus "$BOX" "$1: 'Confirm' never got the keyboard focus"
+}
+
+scenario_whole_run() {
+    echo "--- open, clean, save"
+    make_film
+    start_app
+    run_film "whole run" || return
+    pass "the caption becomes 'film.sub - Orbelin 1.0'"
+    check_placed "$MAIN" "results window" 550 400 120 75
+    screenshot "$MAIN" "$SHOTS/results-$WM.png"
+    check_user_move_kept "$MAIN" "results window"
     if wait_for clipboard_is '{6}'; then
         pass "the clipboard holds '{6}'"
     else
         fail "the clipboard holds '$(timeout 10 xclip -o -selection clipboard 2>/dev/null || true)', expected '{6}'"
     fi
-    screenshot "$win" "$SHOTS/results.png"
 
     # Cancel first: nothing is saved and the window stays.
-    expect_focus "$win" "results window: lost the keyboard focus" || { stop_app; return; }
-    close_focused
-    if ! wait_for window_shown "$CONFIRM_TITLE"; then
-        fail "closing the results window did not ask 'Confirm'"
-        stop_app
-        return
-    fi
+    ask_to_close "whole run" || return
     pass "closing the results window asks 'Confirm'"
-    local box
-    box=$(find_window "$CONFIRM_TITLE")
-    expect_focus "$box" "Confirm: never got the keyboard focus" || { stop_app; return; }
-    check_placement "$box" "Confirm" centre
-    screenshot "$box" "$SHOTS/confirm.png"
+    if wait_for box_centred "$BOX"; then
+        pass "Confirm: centred on the screen by its outer frame"
+    else
+        fail "Confirm: outer frame at $(outer_geometry "$BOX"), not centred by its frame"
+    fi
+    screenshot "$BOX" "$SHOTS/confirm-$WM.png"
     xdotool key Escape
     if ! wait_for window_gone "$CONFIRM_TITLE"; then
         fail "Escape did not close 'Confirm'"
-        stop_app
         return
     fi
-    if expect_focus "$win" "after Escape in 'Confirm' the results window did not get the focus back" &&
-        app_running && window_shown '^film\.sub - Orbelin 1\.0$'; then
+    if expect_focus "$MAIN" "after Escape in 'Confirm' the results window did not get the focus back" &&
+        app_running && window_shown "$RESULTS_TITLE"; then
         pass "Escape in 'Confirm' keeps the window open"
     else
         app_running || fail "Escape in 'Confirm' ended the program"
-        stop_app
         return
     fi
-    if [[ -e $output ]]; then
-        fail "Escape in 'Confirm' still wrote $(basename "$output")"
+    if [[ -e $OUTPUT ]]; then
+        fail "Escape in 'Confirm' still wrote $(basename "$OUTPUT")"
     else
         pass "Escape in 'Confirm' writes nothing"
     fi
 
-    # Then Enter, the default answer: saved, and the program ends.
-    close_focused
-    if ! wait_for window_shown "$CONFIRM_TITLE"; then
-        fail "closing the window again did not ask 'Confirm'"
-        stop_app
-        return
-    fi
-    box=$(find_window "$CONFIRM_TITLE")
-    expect_focus "$box" "Confirm: never got the keyboard focus" || { stop_app; return; }
+    # Then Alt+F4 and Enter, the default answer: saved, and the program ends.
+    ask_to_close "whole run, again" || return
     xdotool key Return
     if ! wait_for app_exited; then
         fail "Enter in 'Confirm' did not end the program"
-        stop_app
         return
     fi
     collect_status
@@ -503,14 +659,109 @@ scenario_whole_run() {
     else
         fail "Enter in 'Confirm' exited with code $APP_STATUS"
     fi
-    if [[ ! -e $output ]]; then
-        fail "nothing was saved to $(basename "$output")"
-    elif cmp "$expected" "$output"; then
-        pass "$(basename "$output") holds the cleaned lines, each ended by CR LF"
+    if [[ ! -e $OUTPUT ]]; then
+        fail "nothing was saved to $(basename "$OUTPUT")"
+    elif cmp "$EXPECTED" "$OUTPUT"; then
+        pass "$(basename "$OUTPUT") holds the cleaned lines, each ended by CR LF"
     else
-        fail "$(basename "$output") differs from the expected bytes"
-        info "expected: $(od -An -c "$expected" | tr -s ' ' | tr -d '\n')"
-        info "saved:    $(od -An -c "$output" | tr -s ' ' | tr -d '\n')"
+        fail "$(basename "$OUTPUT") differs from the expected bytes"
+        info "expected: $(od -An -c "$EXPECTED" | tr -s ' ' | tr -d '\n')"
+        info "saved:    $(od -An -c "$OUTPUT" | tr -s ' ' | tr -d '\n')"
+    fi
+}
+
+# Prints the centres of the question's three buttons, left to right, as
+# "x,y" each. The program runs with native child windows here, so that each
+# button is an X window of its own whose place the server can tell.
+question_buttons() {
+    xwininfo -tree -id "$1" 2>/dev/null | awk '
+        # A child line: id "name": (class)  WxH+x+y  +X+Y. Qt adds a 1x1
+        # helper window here and there, which is no button.
+        /User Time Window/ { next }
+        /^ +0x[0-9a-f]+ / {
+            depth = match($0, /[^ ]/)
+            n = split($0, f, " ")
+            size = f[n - 1]; abs = f[n]
+            split(size, s, /[x+]/); split(abs, a, "+")
+            row[depth] = row[depth] " " (a[2] + int(s[1] / 2)) "," (a[3] + int(s[2] / 2)) ":" s[1] "x" s[2]
+        }
+        END {
+            # The row of three buttons of one size, deepest first.
+            for (d in row) {
+                k = split(row[d], items, " ")
+                if (k != 3) continue
+                split(items[1], one, ":"); split(items[2], two, ":"); split(items[3], three, ":")
+                if (one[2] == two[2] && two[2] == three[2]) { print items[1] "\n" items[2] "\n" items[3] }
+            }
+        }' | cut -d: -f1 | sort -t, -k1,1n | tr '\n' ' '
+}
+
+click_at() { xdotool mousemove "${1%,*}" "${1#*,}" click 1; }
+
+# With XDG_CURRENT_DESKTOP naming the desktop this window manager stands
+# for, the question reads &Yes, &No, Cancel from the left: the rightmost
+# button cancels, the middle one closes without saving.
+scenario_button_order() {
+    local desktop
+    desktop=$(desktop_of "$WM")
+    [[ -n $desktop ]] || return 0
+    echo "--- the question's buttons with XDG_CURRENT_DESKTOP=$desktop"
+    make_film
+    start_app XDG_CURRENT_DESKTOP="$desktop" KDE_SESSION_VERSION=5 QT_USE_NATIVE_WINDOWS=1
+    run_film "buttons ($desktop)" || return
+    ask_to_close "buttons ($desktop)" || return
+    local buttons left middle right
+    read -r left middle right < <(question_buttons "$BOX")
+    if [[ -z $right ]]; then
+        fail "$desktop: the question's three buttons were not found"
+        return
+    fi
+    click_at "$right"
+    if wait_for window_gone "$CONFIRM_TITLE" && app_running && [[ ! -e $OUTPUT ]]; then
+        pass "$desktop: the rightmost button is Cancel"
+    else
+        fail "$desktop: the rightmost button is not Cancel"
+        return
+    fi
+    ask_to_close "buttons ($desktop), again" || return
+    read -r left middle right < <(question_buttons "$BOX")
+    click_at "$middle"
+    if wait_for app_exited && collect_status && [[ $APP_STATUS == 0 && ! -e $OUTPUT ]]; then
+        pass "$desktop: the middle button is No: the program ends, nothing saved; so &Yes is at the left"
+    else
+        fail "$desktop: the middle button is not No (still running or saved; status ${APP_STATUS:-none})"
+    fi
+}
+
+# Qt's own options on the command line change nothing, and a display that
+# is not there gives one clear line and a non-zero exit.
+scenario_command_line() {
+    echo "--- command line and display"
+    "$PROGRAM" -platform offscreen -qwindowtitle Wrong -style windows >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    if wait_for window_shown "$MAIN_TITLE"; then
+        pass "Qt's options (-platform offscreen -qwindowtitle Wrong -style windows) change nothing"
+    else
+        fail "with Qt's options on the command line no 'Orbelin 1.0' window came on $DISPLAY"
+    fi
+    stop_app
+    # A Wayland session with XWayland: the window goes to the X server.
+    env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-orbelin-test XDG_SESSION_TYPE=wayland \
+        "$PROGRAM" >"$WORK/app.log" 2>&1 &
+    APP_PID=$!
+    if wait_for window_shown "$MAIN_TITLE"; then
+        pass "in a Wayland session that also has an X server, the window goes to the X server"
+    else
+        fail "with WAYLAND_DISPLAY set, no window came on the X server $DISPLAY"
+    fi
+    stop_app
+    local status=0 n=1000
+    while ! display_free "$n"; do n=$((n + 1)); done
+    DISPLAY=":$n" timeout 60 "$PROGRAM" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err" || status=$?
+    if [[ $status == 1 && $(wc -l <"$WORK/nodisplay.err") == 1 && $(cat "$WORK/nodisplay.err") == *":$n"* ]]; then
+        pass "DISPLAY=:$n, where nothing listens, gives one line and exit code 1: $(cat "$WORK/nodisplay.err")"
+    else
+        fail "DISPLAY=:$n gave exit code $status and: $(head -c 300 "$WORK/nodisplay.err")"
     fi
 }
 
@@ -520,22 +771,30 @@ if ! start_display; then
     echo "FAIL: no X display could be started (Xvfb log: $(tail -n 3 "$WORK/xvfb.log" 2>/dev/null))"
     exit 1
 fi
-if ! start_wm; then
-    echo "FAIL: openbox did not start managing windows on $DISPLAY (log: $(tail -n 3 "$WORK/openbox.log"))"
-    exit 1
-fi
-echo "X display $DISPLAY, ${SCREEN_W}x${SCREEN_H}, managed by openbox"
+echo "X display $DISPLAY, ${SCREEN_W}x${SCREEN_H}"
 
-scenario_compact || true
-stop_app
-scenario_whole_run || true
-stop_app
+for wm in ${ORBELIN_TEST_WMS:-openbox xfwm4 metacity none}; do
+    echo "=== window manager: $wm"
+    if ! start_wm "$wm"; then
+        fail "$wm did not start managing windows on $DISPLAY (log: $(tail -n 3 "$WORK/wm.log"))"
+        stop_wm
+        continue
+    fi
+    scenario_compact || true
+    stop_app
+    scenario_whole_run || true
+    stop_app
+    scenario_button_order || true
+    stop_app
+    [[ $wm == openbox ]] && { scenario_command_line || true; stop_app; }
+    stop_wm
+done
 
-if [[ -s $WORK/app.log ]]; then
-    info "program output (last run):"
-    sed 's/^/        /' "$WORK/app.log" | grep -v 'XDG_RUNTIME_DIR' || true
-fi
 if ((FAILURES)); then
+    if [[ -s $WORK/app.log ]]; then
+        info "program output (last run):"
+        sed 's/^/        /' "$WORK/app.log" || true
+    fi
     echo "window_test: $FAILURES check(s) failed"
     exit 1
 fi

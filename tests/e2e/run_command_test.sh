@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The run command's route for a machine without a display: it starts a
+# private X server that only this machine reaches by VNC, behind a password,
+# starts the program on it in the caller's folder, and takes everything
+# down when the program ends.
+#
+#   run_command_test.sh REPOSITORY
+#
+# ORBELIN_TEST_DISPLAYS=FIRST-LAST picks the X display numbers it may take.
+set -euo pipefail
+
+REPO=$1
+WAIT=60  # the run command may have to build first
+FAILURES=0
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
+
+for tool_and_package in ss:iproute2 xdotool:xdotool Xvnc:tigervnc-standalone-server timeout:coreutils; do
+    if ! command -v "${tool_and_package%%:*}" >/dev/null 2>&1; then
+        echo "FAIL: '${tool_and_package%%:*}' is not installed (Debian package: ${tool_and_package#*:})"
+        exit 1
+    fi
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-run-test.XXXXXX")
+RUN_PID=
+cleanup() {
+    if [[ -n $RUN_PID ]]; then
+        kill "$RUN_PID" 2>/dev/null || true
+        wait "$RUN_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+wait_for() {
+    local deadline=$((SECONDS + WAIT))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+mkdir -p "$WORK/caller" "$WORK/home" "$WORK/tmp"
+(
+    cd "$WORK/caller"
+    exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR HOME="$WORK/home" TMPDIR="$WORK/tmp" \
+        ORBELIN_DISPLAYS="${ORBELIN_TEST_DISPLAYS:-10-99}" bash "$REPO/scripts/run.sh"
+) >"$WORK/out" 2>&1 &
+RUN_PID=$!
+
+announced() { grep -q 'password:' "$WORK/out"; }
+if ! wait_for announced; then
+    fail "the run command did not announce a VNC server: $(tail -n 5 "$WORK/out")"
+    exit 1
+fi
+display=$(sed -n 's/.*private X server (\(:[0-9]*\)).*/\1/p' "$WORK/out")
+port=$(sed -n 's/.*VNC: localhost:\([0-9]*\).*/\1/p' "$WORK/out")
+password=$(sed -n 's/.*password: \([A-Za-z0-9]*\).*/\1/p' "$WORK/out")
+echo "      $(cat "$WORK/out" | head -n 3 | tr '\n' '|')"
+if [[ -n $display && -n $port && ${#password} -ge 8 ]]; then
+    pass "no display: the run command names its X server ($display), the VNC port ($port) and a password"
+else
+    fail "the run command's announcement lacks the display, port or password: $(cat "$WORK/out")"
+    exit 1
+fi
+if (($(wc -l <"$WORK/out") <= 4)); then
+    pass "the run command prints little ($(wc -l <"$WORK/out") lines)"
+else
+    fail "the run command printed $(wc -l <"$WORK/out") lines"
+fi
+
+# Every listening socket on the port is on a loopback address.
+listeners() { ss -ltnH "sport = :$port" | awk '{print $4}'; }
+addresses=$(listeners | tr '\n' ' ')
+if [[ -n $addresses ]] && ! listeners | grep -qvE '^(127\.0\.0\.1|\[::1\]):'; then
+    pass "the VNC server listens on loopback addresses only: $addresses"
+else
+    fail "the VNC server listens on: ${addresses:-nothing}"
+fi
+outside=$(hostname -I 2>/dev/null | awk '{print $1}')
+if [[ -n $outside ]]; then
+    if timeout 5 bash -c "exec 3<>/dev/tcp/$outside/$port" 2>/dev/null; then
+        fail "the VNC port answers on $outside, not only on loopback"
+    else
+        pass "the VNC port does not answer on this machine's address $outside"
+    fi
+fi
+
+# The server speaks RFB and offers password authentication (2) only, never none (1).
+greeting=$(/usr/bin/python3 - "$port" <<'PY' 2>&1 || true
+import socket, sys
+with socket.create_connection(("127.0.0.1", int(sys.argv[1])), timeout=10) as s:
+    version = s.recv(12)
+    s.sendall(b"RFB 003.008\n")
+    count = s.recv(1)[0]
+    types = b""
+    while len(types) < count:
+        types += s.recv(count - len(types))
+    print(version.decode().strip(), *list(types))
+PY
+)
+if [[ $greeting == "RFB 003.008 2" ]]; then
+    pass "the VNC server asks for the password, nothing else (RFB greeting and security types: $greeting)"
+else
+    fail "the VNC server's greeting and security types: $greeting"
+fi
+
+main_window() { DISPLAY=$display xdotool search --onlyvisible --name '^Orbelin 1\.0$' 2>/dev/null | head -n 1; }
+window_up() { [[ -n $(main_window) ]]; }
+if wait_for window_up; then
+    pass "the program's window is shown on $display"
+else
+    fail "no 'Orbelin 1.0' window came on $display"
+    exit 1
+fi
+app_pid=$(DISPLAY=$display xdotool getwindowpid "$(main_window)")
+if [[ $(readlink "/proc/$app_pid/cwd") == "$WORK/caller" ]]; then
+    pass "the program runs in the folder the run command was called from"
+else
+    fail "the program runs in $(readlink "/proc/$app_pid/cwd"), not in $WORK/caller"
+fi
+server_pid=$(ss -ltnpH "sport = :$port" | sed -n 's/.*pid=\([0-9]*\).*/\1/p' | head -n 1)
+
+# Alt+F4 ends the program; the run command then takes everything down.
+# The server may go away under xdotool before it has said goodbye.
+DISPLAY=$display xdotool key alt+F4 2>/dev/null || true
+run_ended() { ! kill -0 "$RUN_PID" 2>/dev/null; }
+if wait_for run_ended; then
+    status=0
+    wait "$RUN_PID" || status=$?
+    RUN_PID=
+    [[ $status == 0 ]] && pass "the run command ends with the program, exit code 0" ||
+        fail "the run command ended with exit code $status"
+else
+    fail "the run command did not end after the program was closed"
+    exit 1
+fi
+# (ss names the listening process only to root.)
+if [[ -z $(listeners) ]] && { [[ -z $server_pid ]] || ! kill -0 "$server_pid" 2>/dev/null; } &&
+    [[ ! -e /tmp/.X${display#:}-lock ]] &&
+    [[ -z $(ls -A "$WORK/tmp") ]]; then
+    pass "the X server, its VNC port and its password file are gone"
+else
+    fail "something of the private server is left (port: $(listeners), server pid ${server_pid:-?})"
+fi
+
+if ((FAILURES)); then
+    echo "run_command_test: $FAILURES check(s) failed"
+    exit 1
+fi
+echo "run_command_test: all checks passed"

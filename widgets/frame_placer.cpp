@@ -1,0 +1,77 @@
+#include "frame_placer.hpp"
+
+#include <QWidget>
+#include <QWindow>
+
+#include "x11_window.hpp"
+
+namespace widgets {
+
+namespace {
+
+// A window manager that keeps putting the window elsewhere has its way
+// after this many corrections; so does a user who moves it meanwhile.
+constexpr int maxCorrections = 3;
+
+}  // namespace
+
+QRect clientRectFor(const QRect& outer, const QMargins& margins) {
+    return {outer.topLeft() + QPoint(margins.left(), margins.top()), outer.size().shrunkBy(margins)};
+}
+
+FramePlacer::FramePlacer(QWidget* window, Target target) : QObject(window), window_(window), target_(std::move(target)) {
+    if (auto* events = x11::WindowEvents::instance()) connect(events, &x11::WindowEvents::changed, this, &FramePlacer::check);
+}
+
+QMargins FramePlacer::frame() {
+    if (x11::available()) {
+        if (auto known = x11::frameExtents(window_)) return *known;
+        // Asked once, before the first showing; a window manager that does
+        // not answer then will announce the frame when it draws it.
+        if (!frameAsked_ && window_->testAttribute(Qt::WA_WState_Created) && !x11::viewable(window_)) {
+            frameAsked_ = true;
+            return x11::requestFrameExtents(window_).value_or(QMargins());
+        }
+        return {};
+    }
+    const QWindow* handle = window_->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+void FramePlacer::place() {
+    const QRect target = target_(frame());
+    window_->setGeometry(target);
+    if (!x11::available() || !window_->testAttribute(Qt::WA_WState_Created)) return finish();
+    // Qt skips a request for what it believes the geometry is already; the
+    // server may know otherwise.
+    x11::configure(window_, target);
+    placing_ = true;
+    corrections_ = 0;
+}
+
+void FramePlacer::restore() {
+    if (!x11::available() || !window_->testAttribute(Qt::WA_WState_Created)) return place();
+    placing_ = true;
+    corrections_ = 0;
+}
+
+void FramePlacer::check(quintptr windowId) {
+    if (!placing_ || !window_->testAttribute(Qt::WA_WState_Created) || windowId != window_->winId()) return;
+    // Until the window is shown, its geometry is only what we asked for; while
+    // it is maximized, neither its geometry nor its frame are its own.
+    if (!x11::viewable(window_) || x11::maximized(window_)) return;
+    const auto frame = x11::frameExtents(window_);
+    // A window manager announces the frame once it has drawn it.
+    if (!frame && x11::windowManagerRuns()) return;
+    const QRect target = target_(frame.value_or(QMargins()));
+    const auto actual = x11::clientGeometry(window_);
+    if (!actual || *actual == target || ++corrections_ > maxCorrections) return finish();
+    x11::configure(window_, target);
+}
+
+void FramePlacer::finish() {
+    placing_ = false;
+    emit placed();
+}
+
+}  // namespace widgets

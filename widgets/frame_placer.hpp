@@ -1,0 +1,60 @@
+#pragma once
+// Places a top-level window by its frame, once, when the frame is known.
+//
+// The window manager is asked for the frame it will draw before the window
+// is first shown, so the first showing is already in place. A window
+// manager may still apply an older request after a newer one, or place a
+// new window by its own rule; the X server's reports of the window put that
+// right, and only until the window has been seen where it belongs once:
+// after that every move or resize is the user's, and stays.
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+#include <functional>
+
+class QWidget;
+
+namespace widgets {
+
+class FramePlacer : public QObject {
+    Q_OBJECT
+public:
+    // The client area the window belongs at, given the frame around it.
+    using Target = std::function<QRect(const QMargins& frame)>;
+
+    FramePlacer(QWidget* window, Target target);
+
+    // The frame the window has, or will have once shown; zero where there is
+    // none, or none is known.
+    [[nodiscard]] QMargins frame();
+
+    // Puts the window where the target says, at once.
+    void place();
+
+    // The window manager is giving the window back its normal state (after a
+    // maximize): once it has, the window goes where the target says, by the
+    // frame it then has, never by the frame of the state it leaves.
+    void restore();
+
+    // True from place() until the window has been seen where it belongs.
+    [[nodiscard]] bool placing() const noexcept { return placing_; }
+
+signals:
+    // The window has been seen where it belongs, or placing it was given up.
+    void placed();
+
+private:
+    void check(quintptr windowId);
+    void finish();
+
+    QWidget* window_;
+    Target target_;
+    bool placing_ = false;
+    bool frameAsked_ = false;
+    int corrections_ = 0;
+};
+
+// The client area inside an outer frame of `outer` with `margins`.
+QRect clientRectFor(const QRect& outer, const QMargins& margins);
+
+}  // namespace widgets
