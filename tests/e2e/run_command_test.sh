@@ -32,6 +32,7 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 wait_for() {
     local deadline=$((SECONDS + WAIT))

@@ -18,6 +18,7 @@ fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-vnc-test.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
+trap 'exit 130' INT TERM
 printf '{1025}{1090}Good evening.\r\n{5}{6}end' >"$WORK/film.sub"
 printf 'Good evening.\r\nend\r\n' >"$WORK/expected"
 mkdir -m 700 "$WORK/runtime"
