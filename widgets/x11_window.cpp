@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -219,14 +220,18 @@ private:
     WindowEvents* events_;
 };
 
+WindowEvents::WindowEvents(QObject* parent) : QObject(parent), filter_(std::make_unique<Filter>(this)) {
+    QCoreApplication::instance()->installNativeEventFilter(filter_.get());
+}
+
+WindowEvents::~WindowEvents() {
+    if (auto* application = QCoreApplication::instance()) application->removeNativeEventFilter(filter_.get());
+}
+
 WindowEvents* WindowEvents::instance() {
-    static WindowEvents* events = [] () -> WindowEvents* {
-        if (!available()) return nullptr;
-        // Both live as long as the program: events may come until its end.
-        auto* created = new WindowEvents;
-        QCoreApplication::instance()->installNativeEventFilter(new Filter(created));
-        return created;
-    }();
+    // The application owns it: events may come until the application ends.
+    static QPointer<WindowEvents> events;
+    if (!events && available()) events = new WindowEvents(QCoreApplication::instance());
     return events;
 }
 

@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -52,9 +53,13 @@ signals:
     // state (maximized or not) changed.
     void changed(quintptr window);
 
+public:
+    ~WindowEvents() override;
+
 private:
-    WindowEvents() = default;
+    explicit WindowEvents(QObject* parent);
     class Filter;
+    std::unique_ptr<Filter> filter_;
 };
 
 }  // namespace widgets::x11
