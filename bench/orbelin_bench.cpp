@@ -240,15 +240,16 @@ BENCHMARK(BM_WriteFileBaseline)->Apply(sizes)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Flags first: a run refused for a bad flag must leave no folder behind.
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
     std::string pattern = (fs::temp_directory_path() / "orbelin-bench.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         return 1;
     }
     g_tempDir = pattern;
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     int status = 0;
     try {
         benchmark::RunSpecifiedBenchmarks();
