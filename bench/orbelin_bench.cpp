@@ -4,8 +4,9 @@
 // second (items_per_second) and the time per line (per_line), so one can see
 // whether the cost per line stays flat as the text grows. Each step has a
 // baseline in the same run to read it against: splitting against a bare
-// memchr scan for line breaks, saving against one write of the same bytes
-// with the same flush and rename.
+// memchr scan for line breaks (with and without storing the lines), cleaning
+// against the two cuts done with memchr and no editor, saving against one
+// write of the same bytes with the same flush and rename.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -120,6 +121,29 @@ void BM_MemchrBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_MemchrBaseline)->Apply(sizes);
 
+// The floor for a splitter that also stores its lines: one memchr per LF,
+// each line kept as a span in a list reserved as a load reserves it. It
+// ignores CRs, so it does less than splitLines must.
+void BM_MemchrSplitBaseline(benchmark::State& state) {
+    const Corpus& c = corpus(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        orbelin::LineList list;
+        list.reserve(c.text.size() / 16 + 1);
+        list.keepText(c.owner);
+        const char* p = c.text.data();
+        const char* const end = p + c.text.size();
+        while (p < end) {
+            const char* hit = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (hit == nullptr) hit = end;
+            list.appendKept({p, static_cast<std::size_t>(hit - p)});
+            p = hit + 1;
+        }
+        benchmark::DoNotOptimize(list.size());
+    }
+    reportPerLine(state, c);
+}
+BENCHMARK(BM_MemchrSplitBaseline)->Apply(sizes);
+
 void BM_SplitLines(benchmark::State& state) {
     const Corpus& c = corpus(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -141,6 +165,29 @@ void BM_CleanLines(benchmark::State& state) {
     reportPerLine(state, c);
 }
 BENCHMARK(BM_CleanLines)->Apply(sizes);
+
+// The two cuts with no editor: a memchr for each "}" straight on the line's
+// view, the rest kept as a span. What cleanLines costs beyond this is the
+// editor's bookkeeping.
+void BM_MemchrCleanBaseline(benchmark::State& state) {
+    const Corpus& c = corpus(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        orbelin::LineList result;
+        result.reserve(c.loaded.size());
+        result.keepTextOf(c.loaded);
+        for (std::size_t i = 0; i < c.loaded.size(); ++i) {
+            std::string_view line = c.loaded[i];
+            for (int cut = 0; cut < 2; ++cut) {
+                const void* close = line.empty() ? nullptr : std::memchr(line.data(), '}', line.size());
+                if (close != nullptr) line.remove_prefix(static_cast<const char*>(close) - line.data() + 1);
+            }
+            result.appendKept(line);
+        }
+        benchmark::DoNotOptimize(result.size());
+    }
+    reportPerLine(state, c);
+}
+BENCHMARK(BM_MemchrCleanBaseline)->Apply(sizes);
 
 // Reads from the page cache: the file was just written.
 void BM_LoadLineFile(benchmark::State& state) {
@@ -193,15 +240,16 @@ BENCHMARK(BM_WriteFileBaseline)->Apply(sizes)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Flags first: a run refused for a bad flag must leave no folder behind.
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
     std::string pattern = (fs::temp_directory_path() / "orbelin-bench.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         return 1;
     }
     g_tempDir = pattern;
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     int status = 0;
     try {
         benchmark::RunSpecifiedBenchmarks();
