@@ -55,10 +55,20 @@ XVFB_PID=
 WM_PID=
 APP_PID=
 
+# Ends a process this script started; one that does not end on SIGTERM
+# within a few seconds is killed, so the test never hangs on it.
 stop_pid() {
-    local pid=$1
+    local pid=$1 deadline=$((SECONDS + 5))
     [[ -n $pid ]] || return 0
     kill "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null && [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]] &&
+        ((SECONDS < deadline)); do
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null && [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]]; then
+        echo "      process $pid did not end on SIGTERM; killed"
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
     wait "$pid" 2>/dev/null || true
 }
 
