@@ -36,11 +36,15 @@ QRect primaryScreen() {
 
 // Puts a dialog's outer frame where `place` puts it, given the frame's
 // size, keeping the size the dialog chose for itself.
+// The placer works in device pixels, the screen and `place` in logical ones.
 void placeByFrame(QWidget* dialog, std::function<QPoint(QSize)> place) {
-    const QSize client = dialog->size();
-    auto* placer = new FramePlacer(dialog, [client, place](const QMargins& margins) {
-        const QSize frame = client.grownBy(margins);
-        return clientRectFor(QRect(place(frame), frame), margins);
+    const QSize logicalClient = dialog->size();
+    auto* placer = new FramePlacer(dialog, [dialog, logicalClient, place](const QMargins& margins) {
+        const qreal scale = dialog->devicePixelRatio();
+        const QSize frame = toDevice(QRect(QPoint(), logicalClient), scale).size().grownBy(margins);
+        const QPoint logicalAt = place(toLogical(QRect(QPoint(), frame), scale).size());
+        const QPoint at(qRound(logicalAt.x() * scale), qRound(logicalAt.y() * scale));
+        return clientRectFor(QRect(at, frame), margins);
     });
     placer->place();
 }

@@ -19,6 +19,16 @@ QRect clientRectFor(const QRect& outer, const QMargins& margins) {
     return {outer.topLeft() + QPoint(margins.left(), margins.top()), outer.size().shrunkBy(margins)};
 }
 
+QRect toDevice(const QRect& logical, qreal scale) {
+    return {qRound(logical.x() * scale), qRound(logical.y() * scale), qRound(logical.width() * scale),
+            qRound(logical.height() * scale)};
+}
+
+QRect toLogical(const QRect& device, qreal scale) {
+    return {qRound(device.x() / scale), qRound(device.y() / scale), qRound(device.width() / scale),
+            qRound(device.height() / scale)};
+}
+
 FramePlacer::FramePlacer(QWidget* window, Target target) : QObject(window), window_(window), target_(std::move(target)) {
     if (auto* events = x11::WindowEvents::instance()) connect(events, &x11::WindowEvents::changed, this, &FramePlacer::check);
 }
@@ -34,13 +44,26 @@ QMargins FramePlacer::frame() {
         }
         return {};
     }
+    // Qt's other platforms give the frame in logical pixels.
     const QWindow* handle = window_->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
+    if (!handle) return {};
+    const QMargins logical = handle->frameMargins();
+    const qreal s = scale();
+    return {qRound(logical.left() * s), qRound(logical.top() * s), qRound(logical.right() * s),
+            qRound(logical.bottom() * s)};
 }
+
+QRect FramePlacer::client() const {
+    if (auto known = x11::clientGeometry(window_)) return *known;
+    return toDevice(window_->geometry(), scale());
+}
+
+qreal FramePlacer::scale() const { return window_->devicePixelRatio(); }
 
 void FramePlacer::place() {
     const QRect target = target_(frame());
-    window_->setGeometry(target);
+    // Qt may round this by a device pixel; the request below is exact.
+    window_->setGeometry(toLogical(target, scale()));
     if (!x11::available() || !window_->testAttribute(Qt::WA_WState_Created)) return finish();
     // Qt skips a request for what it believes the geometry is already; the
     // server may know otherwise.

@@ -7,6 +7,11 @@
 // new window by its own rule; the X server's reports of the window put that
 // right, and only until the window has been seen where it belongs once:
 // after that every move or resize is the user's, and stays.
+//
+// Frames and client areas here are in device pixels, as the X server and
+// the window manager have them: a window manager draws its frame unscaled
+// whatever QT_SCALE_FACTOR says. Only what comes from Qt in logical pixels
+// is converted, by the window's device pixel ratio.
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -19,7 +24,8 @@ namespace widgets {
 class FramePlacer : public QObject {
     Q_OBJECT
 public:
-    // The client area the window belongs at, given the frame around it.
+    // The client area the window belongs at, given the frame around it; both
+    // in device pixels.
     using Target = std::function<QRect(const QMargins& frame)>;
 
     FramePlacer(QWidget* window, Target target);
@@ -27,6 +33,12 @@ public:
     // The frame the window has, or will have once shown; zero where there is
     // none, or none is known.
     [[nodiscard]] QMargins frame();
+
+    // The window's client area as it is now, in device pixels.
+    [[nodiscard]] QRect client() const;
+
+    // The window's device pixel ratio: device pixels per logical pixel.
+    [[nodiscard]] qreal scale() const;
 
     // Puts the window where the target says, at once.
     void place();
@@ -56,5 +68,9 @@ private:
 
 // The client area inside an outer frame of `outer` with `margins`.
 QRect clientRectFor(const QRect& outer, const QMargins& margins);
+
+// Logical pixels to device pixels at `scale`, and back; rounded to the nearest.
+QRect toDevice(const QRect& logical, qreal scale);
+QRect toLogical(const QRect& device, qreal scale);
 
 }  // namespace widgets

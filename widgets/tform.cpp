@@ -12,12 +12,19 @@ namespace widgets {
 
 namespace {
 
-// The part of a real frame's width and height that the outer size pays for;
-// beyond the designed frame, the frame grows outward.
-QSize framePaidByOuterSize(const QMargins& frame) {
+// How much thinner, in device pixels, the real frame is than the designed
+// one across (width) and down (height): the client area has that much more
+// than the design gave it, since the outer size holds.
+QSize frameShortfall(const QMargins& frame) {
     const QMargins& d = TForm::designedFrame;
-    return {std::min(frame.left() + frame.right(), d.left() + d.right()),
-            std::min(frame.top() + frame.bottom(), d.top() + d.bottom())};
+    return {std::max(0, d.left() + d.right() - frame.left() - frame.right()),
+            std::max(0, d.top() + d.bottom() - frame.top() - frame.bottom())};
+}
+
+// The client size the design gives, in logical pixels, for a designed outer size.
+QSize designedClient(const QSize& outer) {
+    const QMargins& d = TForm::designedFrame;
+    return outer.shrunkBy(d);
 }
 
 }  // namespace
@@ -30,14 +37,16 @@ TForm::TForm(QWidget* parent)
 }
 
 QRect TForm::targetClient(const QMargins& frame) {
+    const qreal scale = placer_->scale();
     if (centring_) {
-        // Centred on the whole primary screen by the frame as it really is.
-        const QSize frameSize = clientFor(outer_, frame).size().grownBy(frame);
+        // Centred on the whole primary screen by the frame as it really is,
+        // in logical pixels like the screen.
+        const QSizeF frameSize = QSizeF(clientFor(outer_, frame, scale).size().grownBy(frame)) / scale;
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        outer_.moveTo(screen.left() + std::max(0, (screen.width() - frameSize.width()) / 2),
-                      screen.top() + std::max(0, (screen.height() - frameSize.height()) / 2));
+        outer_.moveTo(screen.left() + int(std::max(0.0, (screen.width() - frameSize.width()) / 2)),
+                      screen.top() + int(std::max(0.0, (screen.height() - frameSize.height()) / 2)));
     }
-    return clientFor(outer_, frame);
+    return clientFor(outer_, frame, scale);
 }
 
 // A bare X server, or one of Qt's frame-buffer platforms such as VNC, where
@@ -49,12 +58,15 @@ bool TForm::noWindowManager() {
            platform == QLatin1String("eglfs");
 }
 
-QRect TForm::clientFor(const QRect& outer, const QMargins& frame) {
-    return {outer.topLeft() + QPoint(frame.left(), frame.top()), outer.size() - framePaidByOuterSize(frame)};
+QRect TForm::clientFor(const QRect& outer, const QMargins& frame, qreal scale) {
+    const QRect client = toDevice(QRect(outer.topLeft(), designedClient(outer.size())), scale);
+    return {client.topLeft() + QPoint(frame.left(), frame.top()), client.size() + frameShortfall(frame)};
 }
 
-QRect TForm::outerFor(const QRect& client, const QMargins& frame) {
-    return {client.topLeft() - QPoint(frame.left(), frame.top()), client.size() + framePaidByOuterSize(frame)};
+QRect TForm::outerFor(const QRect& client, const QMargins& frame, qreal scale) {
+    const QRect designed(client.topLeft() - QPoint(frame.left(), frame.top()), client.size() - frameShortfall(frame));
+    const QRect logical = toLogical(designed, scale);
+    return {logical.topLeft(), logical.size().grownBy(designedFrame)};
 }
 
 void TForm::setLeft(int left) {
@@ -102,7 +114,7 @@ void TForm::requestOuterGeometry() {
 // is the new outer geometry. A maximized size is not: it is refused below.
 void TForm::keepUsersGeometry() {
     if (applying_ || !isVisible() || placer_->placing() || isMaximized() || x11::maximized(this)) return;
-    outer_ = outerFor(geometry(), placer_->frame());
+    outer_ = outerFor(placer_->client(), placer_->frame(), placer_->scale());
 }
 
 bool TForm::event(QEvent* event) {

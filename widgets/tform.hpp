@@ -5,6 +5,12 @@
 // frame is no thicker, they are the frame's size and the client area is
 // what the frame leaves; where it is thicker, the client area keeps the
 // size the design gave it and the frame grows around it.
+//
+// Scaled (QT_SCALE_FACTOR), Left, Top and the client area are in Qt's
+// logical pixels, but window managers draw their frames in device pixels,
+// unscaled: so the designed frame is one of device pixels too, and the
+// outer size shrinks with it (at 2, 349 x 35.5 logical pixels around the
+// same 345 x 22 client) instead of leaving a band under the row.
 #include <QFlags>
 #include <QMargins>
 #include <QRect>
@@ -56,12 +62,14 @@ public:
     [[nodiscard]] int fontPixelHeight() const;
     void setFontPixelHeight(int pixels);
 
-    // The frame the form's sizes were designed around.
+    // The frame the form's sizes were designed around, in device pixels.
     static constexpr QMargins designedFrame{4, 23, 4, 4};
-    // The client area for an outer geometry `outer` inside a real `frame`.
-    static QRect clientFor(const QRect& outer, const QMargins& frame);
-    // The outer geometry, by the same rule, of a client area inside `frame`.
-    static QRect outerFor(const QRect& client, const QMargins& frame);
+    // The client area, in device pixels, for a designed outer geometry
+    // `outer` (position in logical pixels) inside a real `frame` (device
+    // pixels) at a device pixel ratio of `scale`.
+    static QRect clientFor(const QRect& outer, const QMargins& frame, qreal scale = 1);
+    // The designed outer geometry, by the same rule, of a client area.
+    static QRect outerFor(const QRect& client, const QMargins& frame, qreal scale = 1);
 
     // Called at every close request; a handler refuses the close by raising
     // EAbort (or any error, which is shown).
@@ -79,7 +87,9 @@ private:
     QRect targetClient(const QMargins& frame);
     static bool noWindowManager();
 
-    QRect outer_;  // the frame's position and the designed outer size, as set or as the user left them
+    // The frame's position (logical pixels) and the designed outer size, as
+    // set or as the user left them.
+    QRect outer_;
     FramePlacer* placer_;
     bool applying_ = false;
     bool centring_ = false;  // first showing: centred by the frame, once the frame is known

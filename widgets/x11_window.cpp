@@ -173,10 +173,28 @@ bool maximized(const QWidget* window) {
     return std::any_of(states.begin(), states.end(), [&](std::uint32_t s) { return s == vertical || s == horizontal; });
 }
 
+namespace {
+
+// Scaled, Qt asks the window manager to size the window in steps of one
+// logical pixel, two device pixels at 1.5: it would round the exact client
+// area asked for below to an even size. The window takes any size instead.
+void allowEverySize(xcb_connection_t* c, xcb_window_t w) {
+    constexpr std::uint32_t resizeIncrementGiven = 1u << 6;  // PResizeInc
+    const xcb_atom_t hints = XCB_ATOM_WM_NORMAL_HINTS;
+    auto values = property32(c, w, hints, XCB_ATOM_WM_SIZE_HINTS);
+    if (values.empty() || !(values[0] & resizeIncrementGiven)) return;
+    values[0] &= ~resizeIncrementGiven;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, hints, XCB_ATOM_WM_SIZE_HINTS, 32, std::uint32_t(values.size()),
+                        values.data());
+}
+
+}  // namespace
+
 void configure(QWidget* window, const QRect& client) {
     xcb_connection_t* c = connection();
     const xcb_window_t w = idOf(window);
     if (!c || w == XCB_WINDOW_NONE) return;
+    allowEverySize(c, w);
     const std::int32_t values[] = {client.x(), client.y(), std::max(1, client.width()), std::max(1, client.height())};
     xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);

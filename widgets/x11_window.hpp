@@ -3,6 +3,8 @@
 // frame it gives a window, asked for before the window is shown, the
 // window's geometry as the X server has it now, and the events that tell
 // when either changes. Everything here is a no-op away from X11.
+// Frames, positions and sizes are in device pixels, as the X server has
+// them, never in Qt's logical pixels: a scale factor does not reach them.
 #include <QMargins>
 #include <QObject>
 #include <QRect>

@@ -55,10 +55,20 @@ XVFB_PID=
 WM_PID=
 APP_PID=
 
+# Ends a process this script started; one that does not end on SIGTERM
+# within a few seconds is killed, so the test never hangs on it.
 stop_pid() {
-    local pid=$1
+    local pid=$1 deadline=$((SECONDS + 5))
     [[ -n $pid ]] || return 0
     kill "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null && [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]] &&
+        ((SECONDS < deadline)); do
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null && [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]]; then
+        echo "      process $pid did not end on SIGTERM; killed"
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
     wait "$pid" 2>/dev/null || true
 }
 
@@ -733,6 +743,81 @@ scenario_button_order() {
     fi
 }
 
+# ---------------------------------------------------------------- scaled --
+
+# Prints $1 x $2 rounded to the nearest whole number (halves up), as Qt rounds.
+scaled() { awk -v v="$1" -v s="$2" 'BEGIN { printf "%d\n", int(v * s + 0.5) }'; }
+
+# Prints how much the frame of window $1 is thinner than the designed frame
+# (8 across, 27 down, in device pixels) as "across down": the client keeps
+# that much more than the design, since the outer size holds.
+frame_shortfall() {
+    local left right top bottom across down
+    read -r left right top bottom < <(frame_extents "$1") || return 1
+    across=$((8 - left - right)) down=$((27 - top - bottom))
+    echo "$((across > 0 ? across : 0)) $((down > 0 ? down : 0))"
+}
+
+# Window $1's client is W x H device pixels ($2 $3), wherever it is.
+client_size_is() { [[ $(client_geometry "$1" | cut -d' ' -f3-) == "$2 $3" ]]; }
+outer_at() { [[ $(outer_geometry "$1" | cut -d' ' -f1-2) == "$2 $3" ]]; }
+
+# Scaled by QT_SCALE_FACTOR=$1 while the window manager draws its frame
+# unscaled: the compact client holds the 22-logical-pixel row and no band
+# (only what the frame is thinner than designed, in device pixels, as at
+# scale 1), the gauge's border shows whole, the results window's frame is
+# at 120, 75 logical pixels.
+scenario_scaled() {
+    local s=$1 what="scaled by $1" across down cw ch x y w h left right top bottom
+    echo "--- $what"
+    make_film
+    start_app QT_SCALE_FACTOR="$s"
+    await_main_window "$what" || return
+    read -r across down < <(frame_shortfall "$MAIN")
+    cw=$(($(scaled 345 "$s") + across)) ch=$(($(scaled 22 "$s") + down))
+    wait_for client_size_is "$MAIN" "$cw" "$ch" || true
+    read -r x y w h < <(client_geometry "$MAIN")
+    info "$what: frame extents $(frame_extents "$MAIN"), client $x $y $w $h"
+    if [[ "$w $h" == "$cw $ch" ]]; then
+        pass "$what: compact client ${w}x${h} device pixels: the 22-pixel row ($(scaled 22 "$s")) and $down more, no band"
+    else
+        fail "$what: compact client is ${w}x${h} device pixels, expected ${cw}x${ch}"
+    fi
+    # The gauge's outline: the device pixels its 1-pixel border covers whole.
+    local gx gw gh
+    gx=$(awk -v s="$s" 'BEGIN { v = 56 * s; printf "%d\n", (v == int(v)) ? v : int(v) + 1 }')
+    gw=$(($(awk -v s="$s" 'BEGIN { printf "%d\n", int(345 * s) }') - gx)) gh=$(awk -v s="$s" 'BEGIN { printf "%d\n", int(22 * s) }')
+    if timeout 60 "$GRAB" --black-outline "$((x + gx)),$y,$gw,$gh" 2>"$WORK/grab.log"; then
+        pass "$what: all four sides of the gauge's black border are shown"
+    else
+        fail "$what: the gauge's border is not whole: $(tail -n 1 "$WORK/grab.log")"
+    fi
+    # Centred by its real frame; positions are whole logical pixels, so
+    # within one of them.
+    read -r left right top bottom < <(frame_extents "$MAIN")
+    local ox=$((x - left)) oy=$((y - top)) ex=$(((SCREEN_W - w - left - right) / 2)) ey=$(((SCREEN_H - h - top - bottom) / 2))
+    local tolerance=$(scaled 1 "$s")
+    if ((ox - ex <= tolerance && ex - ox <= tolerance && oy - ey <= tolerance && ey - oy <= tolerance)); then
+        pass "$what: compact window centred by its outer frame ($ox,$oy; centre $ex,$ey)"
+    else
+        fail "$what: compact window's frame at ($ox,$oy), centred would be ($ex,$ey)"
+    fi
+
+    run_film "$what" || return
+    local rx ry
+    rx=$(scaled 120 "$s") ry=$(scaled 75 "$s")
+    read -r across down < <(frame_shortfall "$MAIN")
+    cw=$(($(scaled 542 "$s") + across)) ch=$(($(scaled 373 "$s") + down))
+    wait_for outer_at "$MAIN" "$rx" "$ry" || true
+    wait_for client_size_is "$MAIN" "$cw" "$ch" || true
+    if outer_at "$MAIN" "$rx" "$ry" && client_size_is "$MAIN" "$cw" "$ch"; then
+        pass "$what: results frame at ($rx,$ry) device pixels, client ${cw}x${ch}"
+    else
+        fail "$what: results frame $(outer_geometry "$MAIN"), client $(client_geometry "$MAIN"); expected at ($rx,$ry), client ${cw}x${ch}"
+    fi
+    stop_app
+}
+
 # Qt's own options on the command line change nothing, and a display that
 # is not there gives one clear line and a non-zero exit.
 scenario_command_line() {
@@ -767,6 +852,15 @@ scenario_command_line() {
 
 # ------------------------------------------------------------------ main --
 
+# The scale factors tried under each window manager: a few, to stay quick.
+scales_for() {
+    case $1 in
+        openbox) echo 2 1.5 ;;
+        xfwm4) echo 2 ;;
+        *) echo "" ;;
+    esac
+}
+
 if ! start_display; then
     echo "FAIL: no X display could be started (Xvfb log: $(tail -n 3 "$WORK/xvfb.log" 2>/dev/null))"
     exit 1
@@ -787,6 +881,10 @@ for wm in ${ORBELIN_TEST_WMS:-openbox xfwm4 metacity none}; do
     scenario_button_order || true
     stop_app
     [[ $wm == openbox ]] && { scenario_command_line || true; stop_app; }
+    for scale in $(scales_for "$wm"); do
+        scenario_scaled "$scale" || true
+        stop_app
+    done
     stop_wm
 done
 

@@ -62,24 +62,39 @@ class WindowRulesTest : public QObject {
     Q_OBJECT
 private slots:
     // Outer size 353 x 49 was designed around a frame of 4 on each side and a
-    // 19-pixel caption: a client of 345 x 22.
+    // 19-pixel caption: a client of 345 x 22. Frames are drawn in device
+    // pixels, unscaled; the form's position and client are logical pixels,
+    // so scaled, the client stays 345 x 22 logical pixels plus whatever the
+    // frame is thinner than designed, in device pixels.
     void clientKeepsTheDesignedAreaUnderAThickerFrame_data() {
-        QTest::addColumn<QMargins>("frame");  // left, top, right, bottom
-        QTest::addColumn<QRect>("client");
-        QTest::newRow("no frame") << QMargins() << QRect(100, 50, 353, 49);
-        QTest::newRow("the designed frame") << QMargins(4, 23, 4, 4) << QRect(104, 73, 345, 22);
-        QTest::newRow("openbox: thinner") << QMargins(1, 20, 1, 5) << QRect(101, 70, 351, 24);
-        QTest::newRow("xfwm4: thicker") << QMargins(5, 29, 5, 5) << QRect(105, 79, 345, 22);
-        QTest::newRow("metacity: caption only") << QMargins(0, 37, 0, 0) << QRect(100, 87, 353, 22);
-        QTest::newRow("metacity: all round") << QMargins(5, 42, 5, 5) << QRect(105, 92, 345, 22);
+        QTest::addColumn<QMargins>("frame");  // left, top, right, bottom; device pixels
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QRect>("client");    // device pixels
+        QTest::newRow("no frame") << QMargins() << 1.0 << QRect(100, 50, 353, 49);
+        QTest::newRow("the designed frame") << QMargins(4, 23, 4, 4) << 1.0 << QRect(104, 73, 345, 22);
+        QTest::newRow("openbox: thinner") << QMargins(1, 20, 1, 5) << 1.0 << QRect(101, 70, 351, 24);
+        QTest::newRow("xfwm4: thicker") << QMargins(5, 29, 5, 5) << 1.0 << QRect(105, 79, 345, 22);
+        QTest::newRow("metacity: caption only") << QMargins(0, 37, 0, 0) << 1.0 << QRect(100, 87, 353, 22);
+        QTest::newRow("metacity: all round") << QMargins(5, 42, 5, 5) << 1.0 << QRect(105, 92, 345, 22);
+        // Scaled: 345 x 22 logical pixels are 690 x 44 device pixels at 2.
+        QTest::newRow("no frame at 2") << QMargins() << 2.0 << QRect(200, 100, 698, 71);
+        QTest::newRow("the designed frame at 2") << QMargins(4, 23, 4, 4) << 2.0 << QRect(204, 123, 690, 44);
+        QTest::newRow("openbox at 2") << QMargins(1, 20, 1, 5) << 2.0 << QRect(201, 120, 696, 46);
+        QTest::newRow("xfwm4 at 2") << QMargins(5, 29, 5, 5) << 2.0 << QRect(205, 129, 690, 44);
+        QTest::newRow("metacity at 2") << QMargins(5, 42, 5, 5) << 2.0 << QRect(205, 142, 690, 44);
+        QTest::newRow("openbox at 1.5") << QMargins(1, 20, 1, 5) << 1.5 << QRect(151, 95, 524, 35);
+        QTest::newRow("metacity at 1.5") << QMargins(5, 42, 5, 5) << 1.5 << QRect(155, 117, 518, 33);
+        QTest::newRow("openbox at 1.25") << QMargins(1, 20, 1, 5) << 1.25 << QRect(126, 83, 437, 30);
+        QTest::newRow("xfwm4 at 1.25") << QMargins(5, 29, 5, 5) << 1.25 << QRect(130, 92, 431, 28);
     }
     void clientKeepsTheDesignedAreaUnderAThickerFrame() {
         QFETCH(QMargins, frame);
+        QFETCH(qreal, scale);
         QFETCH(QRect, client);
         const QRect outer(100, 50, 353, 49);
-        QCOMPARE(TForm::clientFor(outer, frame), client);
+        QCOMPARE(TForm::clientFor(outer, frame, scale), client);
         // And back: what the user leaves is read by the same rule.
-        QCOMPARE(TForm::outerFor(client, frame), outer);
+        QCOMPARE(TForm::outerFor(client, frame, scale), outer);
     }
 
     void maximizeIsAnsweredByTheNormalGeometry() {
