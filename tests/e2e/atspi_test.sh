@@ -65,36 +65,13 @@ unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGE
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME
 export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
 
-wait_for() {
-    local deadline=$((SECONDS + WAIT))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 # ---------------------------------------------- screen, buses, window manager
 
 start_display() {
-    local n pid
-    for n in $(seq 90 189); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-        pid=$!
-        # Another server may have taken the number meanwhile: ours owns the lock.
-        local deadline=$((SECONDS + WAIT))
-        while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do
-            if [[ $(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock") == "$pid" ]] && DISPLAY=":$n" xprop -root >/dev/null 2>&1; then
-                PIDS+=("$pid")
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    return 1
+    start_xvfb 1024x768 "$WORK/xvfb.log" || return 1
+    PIDS+=("$XVFB_PID")
 }
 
 start_session_bus() {

@@ -34,13 +34,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-wait_for() {
-    local deadline=$((SECONDS + WAIT))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 mkdir -p "$WORK/caller" "$WORK/home" "$WORK/tmp"
 (

@@ -96,14 +96,7 @@ export QT_QPA_PLATFORM=xcb
 
 # ---------------------------------------------------------------- helpers --
 
-# Runs "$@" until it succeeds or WAIT seconds pass.
-wait_for() {
-    local deadline=$((SECONDS + WAIT))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 # The first visible window whose title matches the extended regex $1.
 find_window() {
@@ -334,31 +327,7 @@ close_focused() { xdotool key alt+F4; }
 
 # ------------------------------------------------------------ the display --
 
-display_free() { [[ ! -e /tmp/.X$1-lock && ! -e /tmp/.X11-unix/X$1 ]]; }
-
-start_display() {
-    local range=${ORBELIN_TEST_DISPLAYS:-90-189} n
-    for n in $(seq "${range%-*}" "${range#*-}"); do
-        display_free "$n" || continue
-        # Without -noreset the server restarts whenever its last client leaves,
-        # refusing connections meanwhile.
-        Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        # Another server may have taken the number meanwhile: ours owns the lock.
-        local deadline=$((SECONDS + WAIT))
-        while kill -0 "$XVFB_PID" 2>/dev/null && ((SECONDS < deadline)); do
-            if [[ $(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock") == "$XVFB_PID" ]] &&
-                DISPLAY=":$n" xprop -root >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.1
-        done
-        stop_pid "$XVFB_PID"
-        XVFB_PID=
-    done
-    return 1
-}
+start_display() { start_xvfb "${SCREEN_W}x${SCREEN_H}" "$WORK/xvfb.log"; }
 
 # A window manager is ready once its check window exists and names itself;
 # one that has ended may leave the root's property behind.
