@@ -37,6 +37,14 @@ bool showAndWait(QWidget& window) {
     return QTest::qWaitForWindowExposed(&window);
 }
 
+// Shown, active and holding the keyboard focus.
+bool showFocused(TCoolListBox& box) {
+    if (!showAndWait(box)) return false;
+    box.activateWindow();
+    box.setFocus();
+    return QTest::qWaitForWindowActive(&box) && box.hasFocus();
+}
+
 QImage viewportImage(TCoolListBox& box) {
     return box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -227,11 +235,7 @@ void CoolListBoxTest::drawsDottedFocusRectangleOnlyWithFocus() {
     TCoolListBox box;
     makeProgramBox(box);
     for (int i = 0; i < 5; ++i) box.items().add("Hello");
-    QVERIFY(showAndWait(box));
-    box.activateWindow();
-    box.setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
-    QVERIFY(box.hasFocus());
+    QVERIFY(showFocused(box));
     box.setItemIndex(1);
 
     // The top edge of the current row alternates between the row's text
@@ -501,10 +505,7 @@ void CoolListBoxTest::drawsFocusOnTheFirstRowBeforeAnySelection() {
     TCoolListBox box;
     makeProgramBox(box);
     for (int i = 0; i < 5; ++i) box.items().add("Hello");
-    QVERIFY(showAndWait(box));
-    box.activateWindow();
-    box.setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QVERIFY(showFocused(box));
     QCOMPARE(box.itemIndex(), -1);
     QCOMPARE(box.currentRow(), 0);
     const QRgb text = box.textColor().rgb();
