@@ -57,15 +57,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-mkdir -p "$WORK/home" "$WORK/config" "$WORK/cache" "$WORK/data" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_CACHE_HOME=$WORK/cache
-export XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/runtime
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS SESSION_MANAGER XAUTHORITY
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME
-export QT_QPA_PLATFORM=xcb NO_AT_BRIDGE=0
-
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+private_home "$WORK"
+# Its own session and accessibility buses come later.
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+export NO_AT_BRIDGE=0
 
 # ---------------------------------------------- screen, buses, window manager
 

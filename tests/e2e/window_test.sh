@@ -82,21 +82,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Nothing of the user's settings or session may leak in, nor anything out.
-mkdir -p "$WORK/home" "$WORK/config" "$WORK/cache" "$WORK/data" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/config XDG_CACHE_HOME=$WORK/cache
-export XDG_DATA_HOME=$WORK/data XDG_RUNTIME_DIR=$WORK/runtime
-unset WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY XDG_CURRENT_DESKTOP KDE_SESSION_VERSION
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+private_home "$WORK"
 # No session bus: nothing may start one behind the test's back either.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
-unset QT_FONT_DPI QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME
-export QT_QPA_PLATFORM=xcb
 
 # ---------------------------------------------------------------- helpers --
-
-source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 # The first visible window whose title matches the extended regex $1.
 find_window() {
