@@ -45,6 +45,18 @@ bool showFocused(TCoolListBox& box) {
     return QTest::qWaitForWindowActive(&box) && box.hasFocus();
 }
 
+// Shown without focus, `line` between two short ones, its width measured.
+bool showBetweenShortLines(TCoolListBox& box, const std::string& line) {
+    makeProgramBox(box);
+    box.items().add("above");
+    box.items().add(line);
+    box.items().add("below");
+    if (!showAndWait(box)) return false;
+    box.clearFocus();
+    QCoreApplication::processEvents();
+    return true;
+}
+
 QImage viewportImage(TCoolListBox& box) {
     return box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -619,13 +631,7 @@ void CoolListBoxTest::paintsAndScrollsAMultiMegabyteLine() {
     while (shortLine.size() < 400) shortLine += period;
 
     TCoolListBox box;
-    makeProgramBox(box);
-    box.items().add("above");
-    box.items().add(longLine);
-    box.items().add("below");
-    QVERIFY(showAndWait(box));
-    box.clearFocus();
-    QCoreApplication::processEvents();
+    QVERIFY(showBetweenShortLines(box, longLine));
 
     // The scroll bar reaches the end of the line.
     QScrollBar* bar = box.horizontalScrollBar();
@@ -635,13 +641,7 @@ void CoolListBoxTest::paintsAndScrollsAMultiMegabyteLine() {
              qPrintable(QStringLiteral("range %1 for a line %2 wide").arg(bar->maximum()).arg(lineWidth)));
 
     TCoolListBox reference;
-    makeProgramBox(reference);
-    reference.items().add("above");
-    reference.items().add(shortLine);
-    reference.items().add("below");
-    QVERIFY(showAndWait(reference));
-    reference.clearFocus();
-    QCoreApplication::processEvents();
+    QVERIFY(showBetweenShortLines(reference, shortLine));
 
     // Far into the line, and at its very end.
     for (const int offset : {bar->maximum() / 2, bar->maximum()}) {
