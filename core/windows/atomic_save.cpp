@@ -56,10 +56,12 @@ void AtomicSave::checkExistingOutput(const FileIdentity& input) {
         throw CreateError(name_);
     }
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) throw CreateError(name_);
-    // Opened for no access at all, which no other program's sharing refuses,
-    // only to ask what it is.
-    HANDLE existing = ::CreateFileW(target_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Asking for the right to delete it refuses, before anything is written,
+    // a file that another program holds open without letting it be
+    // replaced (and that we may not replace).
+    HANDLE existing = ::CreateFileW(target_.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing == INVALID_HANDLE_VALUE) throw CreateError(name_);
     const bool onDisk = ::GetFileType(existing) == FILE_TYPE_DISK;
     const FileIdentity identity = system::identityOf(existing);
