@@ -58,6 +58,9 @@ TEST(WindowsSave, TheInputUnderAnyNameIsRefusedAndKept) {
 
 TEST(WindowsSave, OutputsThatCannotBeCreatedAreRefusedAndKept) {
     TempFolder folder;
+    const SilentPipe pipe;
+    ASSERT_TRUE(pipe.isOpen());
+    EXPECT_EQ(createErrorOf(listOf({"x"}), pipe.name()), "Cannot create file " + pipe.name());
     ::CreateDirectoryW(longPath(folder.file("folder.clean")).c_str(), nullptr);
     writeBytes(folder.file("readonly.clean"), "precious");
     ASSERT_TRUE(::SetFileAttributesW(longPath(folder.file("readonly.clean")).c_str(), FILE_ATTRIBUTE_READONLY));

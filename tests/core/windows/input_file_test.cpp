@@ -110,6 +110,9 @@ TEST(InputFile, ReadsTheWholeFileAndKnowsItsSizeAndIdentity) {
 }
 
 TEST(InputFile, OnlyRegularFilesOpen) {
+    const SilentPipe pipe;
+    ASSERT_TRUE(pipe.isOpen());
+    EXPECT_EQ(openErrorOf(pipe.name()), "Cannot open file " + pipe.name());
     TempFolder folder;
     ::CreateDirectoryW(longPath(folder.file("folder.sub")).c_str(), nullptr);
     // Devices would never end (NUL reads as empty, CON waits for a keyboard).

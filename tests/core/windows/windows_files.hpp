@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orbelin::testing::windows {
@@ -118,6 +119,37 @@ private:
         return next;
     }
     std::string path_;  // UTF-8, backslashes, no long-form prefix
+};
+
+// A named pipe whose server writes nothing: a reader would wait forever.
+// Should a reader get in anyway, the server hangs up after a few seconds,
+// so that a test of it fails instead of hanging.
+class SilentPipe {
+public:
+    SilentPipe()
+        : name_("\\\\.\\pipe\\orbelin-test-" + std::to_string(::GetCurrentProcessId())),
+          server_(::CreateNamedPipeW(wide(name_).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 4096, 4096, 0,
+                                     nullptr)),
+          done_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+          watchdog_([this] {
+              if (::WaitForSingleObject(done_, 5000) == WAIT_TIMEOUT) ::DisconnectNamedPipe(server_);
+          }) {}
+    ~SilentPipe() {
+        ::SetEvent(done_);
+        watchdog_.join();
+        ::CloseHandle(server_);
+        ::CloseHandle(done_);
+    }
+    SilentPipe(const SilentPipe&) = delete;
+    SilentPipe& operator=(const SilentPipe&) = delete;
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] bool isOpen() const { return server_ != INVALID_HANDLE_VALUE; }
+
+private:
+    std::string name_;
+    HANDLE server_;
+    HANDLE done_;
+    std::thread watchdog_;
 };
 
 }  // namespace orbelin::testing::windows
