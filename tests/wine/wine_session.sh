@@ -32,10 +32,10 @@ wine_session_start() {
     # done writing the prefix's registry.
     wineboot -i >"$dir/wineboot.log" 2>&1 || { echo "wine session: wineboot failed, see $dir/wineboot.log" >&2; return 1; }
     wineserver -w
-    # One server for every test of the run: a program then starts in a fifth
-    # of a second instead of five. Its output goes to a file, never to our
-    # caller's pipe, which it would otherwise hold open. It ends itself five
-    # minutes after its last program if nobody ends it.
+    # One server for every test of the run: a program then starts in under
+    # a second instead of about four. Its output goes to a file, so that it
+    # can never hold our caller's pipe open. It ends itself five minutes
+    # after its last program if nobody ends it.
     wineserver -p300 </dev/null >"$dir/wineserver.log" 2>&1
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true  # warms the server's caches
     {
