@@ -25,6 +25,8 @@ std::wstring temporaryNameIn(const std::wstring& folder) {
     return system::longForm(name);
 }
 
+bool hardLinksAllowed = true;
+
 bool isNameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 // The attributes a new file may be given through its handle; the read-only
@@ -34,6 +36,8 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYS
                                       FILE_ATTRIBUTE_TEMPORARY;
 
 }  // namespace
+
+void AtomicSave::setHardLinks(bool allowed) { hardLinksAllowed = allowed; }
 
 AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input)
     : name_(path), handle_(INVALID_HANDLE_VALUE) {
@@ -48,11 +52,10 @@ AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input)
 void AtomicSave::checkExistingOutput(const FileIdentity& input) {
     const DWORD attributes = ::GetFileAttributesW(target_.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) return;  // a new file; a missing folder fails below
-        if (error == ERROR_PATH_NOT_FOUND) throw CreateError(name_);
-        // Devices answer no attributes; they are refused like any other
-        // output that cannot be looked at.
+        // A new file. Anything else (a missing folder, a device that answers
+        // no attributes, no access) is refused like any output that cannot
+        // be looked at.
+        if (::GetLastError() == ERROR_FILE_NOT_FOUND) return;
         throw CreateError(name_);
     }
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) throw CreateError(name_);
@@ -114,7 +117,7 @@ void AtomicSave::commit() {
     basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
     if (!::SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic)) throw CreateError(name_);
     // A second name that outlives the handle; the first goes with it.
-    for (int attempt = 0; attempt < 100 && kept_.empty(); ++attempt) {
+    for (int attempt = 0; hardLinksAllowed && attempt < 100 && kept_.empty(); ++attempt) {
         std::wstring name = temporaryNameIn(folder_);
         if (::CreateHardLinkW(name.c_str(), temporary_.c_str(), nullptr)) {
             kept_ = std::move(name);

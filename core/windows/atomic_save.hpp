@@ -28,10 +28,9 @@ public:
     void write(const char* data, std::size_t size);  // throws WriteError
     void commit();                                    // throws WriteError or CreateError
 
-    // For tests: the temporary's two names, in that order. The first exists
-    // from construction until commit() or destruction, the second only
-    // inside commit().
-    [[nodiscard]] const std::wstring& temporaryName() const noexcept { return temporary_; }
+    // For tests: save as on a file system without hard links (FAT, exFAT),
+    // through a copy of the temporary.
+    static void setHardLinks(bool allowed);
 
 private:
     void checkExistingOutput(const FileIdentity& input);

@@ -126,6 +126,23 @@ TEST(WindowsSave, AnAbandonedSaveLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"}));
 }
 
+TEST(WindowsSave, WithoutHardLinksTheTemporaryIsCopiedAndNothingIsLeft) {
+    TempFolder folder;
+    const std::string old = folder.file("old.clean");
+    writeBytes(old, "old contents that are longer than the new ones");
+    AtomicSave::setHardLinks(false);
+    const std::string big(3 << 20, 'b');  // more than one block of the copy
+    saveLineFile(listOf({"new", big}), old);
+    saveLineFile(listOf({"fresh"}), folder.file("fresh.clean"));
+    AtomicSave::setHardLinks(true);
+    EXPECT_EQ(readBytes(old), "new\r\n" + big + "\r\n");
+    EXPECT_EQ(readBytes(folder.file("fresh.clean")), "fresh\r\n");
+    EXPECT_EQ(attributesOf(folder.file("fresh.clean")) & FILE_ATTRIBUTE_HIDDEN, DWORD{0});
+    std::vector<std::string> entries = folder.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (Lines{"fresh.clean", "old.clean"}));
+}
+
 // Runs the helper that starts a save of `out` and then waits to be killed.
 class SaveInAnotherProcess {
 public:
