@@ -1,5 +1,7 @@
 #include "signal_guards.hpp"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,7 +25,8 @@ constexpr int kTerminating[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr std::size_t kCount = std::size(kTerminating);
 
 // Read by the handler, so plain storage and a lock-free flag only.
-char armedPath[4096];
+char armedName[256];
+int armedFolder = -1;
 std::atomic<bool> armed{false};
 struct sigaction previousActions[kCount];
 bool installed[kCount];
@@ -32,7 +35,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 void removeAndPassOn(int signal) {
     const int savedErrno = errno;
-    if (armed.exchange(false)) ::unlink(armedPath);
+    if (armed.exchange(false)) ::unlinkat(armedFolder, armedName, 0);
     // Then what the signal would have done: restore that and raise it again;
     // it arrives once this handler returns.
     for (std::size_t i = 0; i < kCount; ++i) {
@@ -61,20 +64,34 @@ RemoveOnTermination::RemoveOnTermination() {
 }
 
 RemoveOnTermination::~RemoveOnTermination() {
-    disarm();
+    removeNow();
     for (std::size_t i = 0; i < kCount; ++i) {
         if (installed[i]) ::sigaction(kTerminating[i], &previousActions[i], nullptr);
     }
 }
 
-bool RemoveOnTermination::arm(const std::string& path) {
-    if (path.size() >= sizeof armedPath) return false;
+bool RemoveOnTermination::arm(int folder, const std::string& name) {
+    if (name.size() >= sizeof armedName) return false;
     armed.store(false);
-    std::memcpy(armedPath, path.c_str(), path.size() + 1);
+    std::memcpy(armedName, name.c_str(), name.size() + 1);
+    armedFolder = folder;
     armed.store(true);
     return true;
 }
 
 void RemoveOnTermination::disarm() noexcept { armed.store(false); }
+
+void RemoveOnTermination::removeNow() noexcept {
+    if (armed.exchange(false)) ::unlinkat(armedFolder, armedName, 0);
+}
+
+Deferred::Deferred() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kTerminating) sigaddset(&held, signal);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+Deferred::~Deferred() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace orbelin::signals

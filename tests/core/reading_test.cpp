@@ -19,12 +19,9 @@ namespace {
 using testing::TempDir;
 
 // Reads `path` as if the file system had reported `reportedSize` at open.
-reading::FileText readReporting(const std::string& path, std::size_t reportedSize) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    EXPECT_GE(fd, 0);
-    reading::FileText text = reading::readToEnd(fd, reportedSize);
-    ::close(fd);
-    return text;
+reading::FileText readReporting(const std::string& path, std::uint64_t reportedSize) {
+    system::InputFile file(path);
+    return reading::readText(file, reportedSize);
 }
 
 // Lines of a file of `bytes` bytes: short lines, each ending in CR LF except
@@ -48,7 +45,7 @@ std::vector<std::string> splitReference(const std::string& text) {
     return lines;
 }
 
-TEST(ReadToEnd, AFileOfAnySizeIsReadExactlyWhateverSizeWasReported) {
+TEST(ReadText, AFileOfAnySizeIsReadExactlyWhateverSizeWasReported) {
     TempDir dir;
     // Files of (reported + 1) x 2^k bytes fill every buffer the reading grows
     // to exactly; the sizes around them and a lie in the other direction too.
@@ -68,9 +65,10 @@ TEST(ReadToEnd, AFileOfAnySizeIsReadExactlyWhateverSizeWasReported) {
     }
 }
 
-TEST(ReadToEnd, MemoryThatCannotBeHadIsOutOfMemory) {
+TEST(ReadText, MemoryThatCannotBeHadIsOutOfMemory) {
     TempDir dir;
-    testing::writeFile(dir.file("in"), "{1}{2}x\r\n");
+    // Past the first small buffer, so the reported size is what is asked for next.
+    testing::writeFile(dir.file("in"), std::string(1 << 20, 'x'));
     try {
         readReporting(dir.file("in"), std::size_t{1} << 60);  // more than any address space
         FAIL() << "no error";
