@@ -4,9 +4,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
@@ -85,6 +91,97 @@ TEST(LoadLineFile, FilesThatReportNoSizeAreReadWhole) {
     const LineList status = loadLineFile("/proc/self/status");
     ASSERT_GT(status.size(), 5u);
     EXPECT_EQ(status[0].substr(0, 5), "Name:");
+}
+
+TEST(ReadText, TheTextEndsAtItsFirstNulWhereverTheReadsFallAndNothingAfterIsKept) {
+    TempDir dir;
+    // At the start, inside the first buffer, on either side of its end, and
+    // in a later read.
+    for (const std::size_t nulAt : {0ul, 3ul, 65535ul, 65536ul, 65537ul, 300000ul}) {
+        std::string bytes = textOf(1 << 20);
+        bytes[nulAt] = '\0';
+        testing::writeFile(dir.file("in"), bytes);
+        for (const std::uint64_t reported : {std::uint64_t{0}, std::uint64_t{1} << 20}) {
+            const reading::FileText read = readReporting(dir.file("in"), reported);
+            ASSERT_EQ(read.size, nulAt) << reported << " reported";
+            ASSERT_EQ(std::string(read.data.get(), read.size), bytes.substr(0, nulAt));
+            ASSERT_EQ(read.data.get()[read.size], '\0');
+        }
+    }
+}
+
+// Peak memory of this process since the last reset, in KiB.
+long peakKiB() {
+    const std::string status = testing::readFile("/proc/self/status");
+    const std::size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+TEST(LoadLineFile, AHugeFileThatStartsWithNulCostsOneSmallBuffer) {
+    TempDir dir;
+    const std::string path = dir.file("sparse.sub");
+    {
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{8} << 30), 0) << "no room for a sparse 8 GiB file";  // zeros, no blocks
+        ::close(fd);
+    }
+    // In a child whose address space cannot hold the file's size, with its
+    // peak memory measured from here.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string status = testing::readFile("/proc/self/status");
+        const long sizeKiB = std::stol(status.substr(status.find("VmSize:") + 7));
+        const rlimit limit{static_cast<rlim_t>(sizeKiB + (512 << 10)) << 10, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+        testing::writeFile("/proc/self/clear_refs", "5");  // resets the peak
+        const long before = peakKiB();
+        try {
+            const LineList lines = loadLineFile(path);
+            if (lines.size() != 0) _exit(11);
+        } catch (const Error&) {
+            _exit(12);
+        }
+        _exit(peakKiB() - before < (32 << 10) ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: lines found, 12: an error, 13: 32 MiB or more used";
+}
+
+TEST(ReadText, AFileLongerThanItsSizeAtOpenIsReadUpToTheAllowance) {
+    TempDir dir;
+    const std::size_t reported = 1000;
+    testing::writeFile(dir.file("in"), std::string(reported + reading::kGrowthAllowance + (1 << 20), 'y'));
+    const reading::FileText read = readReporting(dir.file("in"), reported);
+    EXPECT_EQ(read.size, reported + reading::kGrowthAllowance);
+    EXPECT_EQ(read.data.get()[read.size], '\0');
+}
+
+TEST(ReadText, AFileAnotherProgramKeepsAppendingToEnds) {
+    TempDir dir;
+    const std::string path = dir.file("growing");
+    testing::writeFile(path, "");
+    const pid_t writer = ::fork();  // as `yes > growing`, up to 256 MiB
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        const std::string block = textOf(1 << 20);
+        for (int i = 0; i < 256; ++i) {
+            if (::write(fd, block.data(), block.size()) < 0) break;
+        }
+        _exit(0);
+    }
+    while (std::filesystem::file_size(path) < (1u << 20)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    system::InputFile file(path);
+    const std::uint64_t sizeAtOpen = file.sizeAtOpen();
+    const reading::FileText read = reading::readText(file, sizeAtOpen);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_GE(read.size, sizeAtOpen);
+    EXPECT_LE(read.size, sizeAtOpen + reading::kGrowthAllowance);
 }
 
 }  // namespace
