@@ -393,7 +393,13 @@ TEST_P(OwnerChangeFails, TheSaveGoesOnInPlaceAndLeavesNoTemporary) {
     for (const bool anonymous : {true, false}) {
         AtomicSave::setAnonymousTemporaries(anonymous);
         AtomicSave::failOwnerChangesWith(GetParam());
-        saveLineFile(listOf({anonymous ? "new" : "newer"}), out);
+        std::string outcome = "saved";
+        try {
+            saveLineFile(listOf({anonymous ? "new" : "newer"}), out);
+        } catch (const Error& e) {
+            outcome = e.what();
+        }
+        EXPECT_EQ(outcome, "saved");
         EXPECT_EQ(readFile(out), anonymous ? "new\r\n" : "newer\r\n");
         EXPECT_EQ(statOf(out).st_uid, kSaver);
         EXPECT_EQ(dir.entries(), (Names{"film.sub.clean"}));
@@ -441,7 +447,10 @@ private:
     rlimit saved_{};
 };
 
-TEST(SaveInPlace, AWriteThatFailsPartWayPutsTheOldContentBack) {
+// The limit also stops the new lines where they are gathered, before the
+// file is touched; a write that fails part way through the file itself is
+// the full disk below.
+TEST(SaveInPlace, AFileSizeLimitIsAStreamWriteErrorLeavingTheOldContent) {
     TempDir dir;
     const std::string out = dir.file("film.sub.clean");
     std::string old;
@@ -451,7 +460,7 @@ TEST(SaveInPlace, AWriteThatFailsPartWayPutsTheOldContentBack) {
     LineList big;
     for (int i = 0; i < 10'000; ++i) big.append("a new line, many more than the old ones");
     {
-        FileSizeLimit limit(old.size() + 1000);  // the new lines get past the old ones, then stop
+        FileSizeLimit limit(old.size() + 1000);
         try {
             saveLineFile(big, out);
             ADD_FAILURE() << "no error";
@@ -481,6 +490,8 @@ private:
     bool mounted_ = false;
 };
 
+// In place, the new lines overwrite the old ones and then find the disk full:
+// the old content must come back.
 TEST(SaveInPlace, AFullDiskIsAStreamWriteErrorLeavingTheOldOutputAndNoTemporary) {
     for (const bool secondLink : {false, true}) {
         SmallTmpfs disk;
