@@ -216,5 +216,51 @@ INSTANTIATE_TEST_SUITE_P(EachSignal, SaveInterrupted,
                              return std::string(sigabbrev_np(info.param.signal)) + "_" + nameOf(info.param.way);
                          });
 
+// Two programs saving the same output at once: it ends as one of the two
+// outputs whole, never a mix, and no temporary is left.
+class TwoSavesAtOnce : public ::testing::TestWithParam<Way> {};
+
+TEST_P(TwoSavesAtOnce, LeaveOneWholeOutput) {
+    const Way way = GetParam();
+    TempDir dir;
+    const std::string output = dir.file("film.sub.clean");
+    writeFile(output, "the previous output\r\n");
+    Names expectedEntries{"film.sub.clean"};
+    if (way == Way::InPlace) {
+        std::filesystem::create_hard_link(output, dir.file("second.clean"));
+        expectedEntries.push_back("second.clean");
+    }
+    std::string texts[2];
+    pid_t savers[2];
+    for (int s = 0; s < 2; ++s) {
+        const std::string line = std::string(1, char('a' + s)) + " line of one of two outputs";
+        for (int i = 0; i < 100'000; ++i) texts[s] += line + "\r\n";
+        savers[s] = ::fork();
+        ASSERT_GE(savers[s], 0);
+        if (savers[s] == 0) {
+            AtomicSave::setAnonymousTemporaries(way == Way::Anonymous);
+            LineList lines;
+            for (int i = 0; i < 100'000; ++i) lines.append(line);
+            try {
+                for (int round = 0; round < 20; ++round) saveLineFile(lines, output);
+            } catch (const std::exception&) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+    }
+    for (const pid_t saver : savers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    const std::string left = readFile(output);
+    EXPECT_TRUE(left == texts[0] || left == texts[1]) << left.size() << " bytes left";
+    EXPECT_EQ(sorted(dir.entries()), expectedEntries);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, TwoSavesAtOnce, ::testing::Values(Way::Anonymous, Way::Named, Way::InPlace),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
 }  // namespace
 }  // namespace orbelin
