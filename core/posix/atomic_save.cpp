@@ -197,6 +197,7 @@ void AtomicSave::createThroughLink(const FileIdentity& input) {
 void AtomicSave::stageInPlace() {
     temporary_.reset();
     cleanup_.removeNow();
+    named_ = false;
     // Without reading the old content it could not be put back.
     if (!outputReadable_) throw CreateError(name_);
     staged_ = memoryFile();
@@ -277,7 +278,7 @@ void AtomicSave::commit() {
 void AtomicSave::commitInPlace() {
     const off_t newSize = ::lseek(staged_.get(), 0, SEEK_END);
     if (newSize < 0) throw WriteError();
-    const signals::Deferred termination;
+    const signals::Deferred termination(cleanup_);
     // Another save of the same file waits for this one instead of mixing.
     while (::flock(output_.get(), LOCK_EX) != 0 && errno == EINTR) {
     }

@@ -38,18 +38,16 @@ public:
     void removeNow() noexcept;    // removes the file, if armed, and disarms
 };
 
-// Holds SIGTERM, SIGINT and SIGHUP back for the life of the object: they
-// arrive once it ends, so a file being rewritten in place is never left half
-// done by them.
+// Holds SIGTERM, SIGINT and SIGHUP back for the life of the object, in
+// whatever thread they arrive: the handlers of `handlers` keep the signal
+// and it takes effect once the object ends, so a file being rewritten in
+// place is never left half done by them.
 class Deferred {
 public:
-    Deferred();
+    explicit Deferred(const RemoveOnTermination& handlers);
     ~Deferred();
     Deferred(const Deferred&) = delete;
     Deferred& operator=(const Deferred&) = delete;
-
-private:
-    sigset_t previous_ {};
 };
 
 }  // namespace orbelin::signals

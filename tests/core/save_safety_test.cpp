@@ -159,6 +159,11 @@ TEST_P(SaveInterrupted, LeavesNoTemporaryAndTheOldOutputWhole) {
         // Saves over and over until the signal ends it, as the signal would
         // end the program: with its default action.
         for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+        // A second thread, as a program with a user interface has, which the
+        // signal may reach instead of the saving one.
+        std::thread([] {
+            for (;;) ::pause();
+        }).detach();
         AtomicSave::setAnonymousTemporaries(interruption.way == Way::Anonymous);
         // Two outputs in turn, so a save cut short would mix them.
         LineList first;
