@@ -222,6 +222,7 @@ bool AtomicSave::prepareReplacement() {
     temporary_.reset();
     cleanup_.removeNow();
     named_ = false;
+    anonymous_ = false;
     return false;
 }
 

@@ -15,6 +15,7 @@ namespace {
 // enough that a text file is read in few calls. Each read is scanned for the
 // end of the text while it is still in the cache.
 constexpr std::size_t kFirstBuffer = std::size_t{64} << 10;
+constexpr std::size_t kFirstPage = 4096;
 constexpr std::size_t kReadAtOnce = std::size_t{256} << 10;
 constexpr std::uint64_t kMostText = std::numeric_limits<std::size_t>::max() / 4;
 
@@ -49,10 +50,12 @@ std::size_t endOfText(const char* text, std::size_t checked, std::size_t size) {
 }  // namespace
 
 FileText readText(system::InputFile& file, std::uint64_t sizeAtOpen) {
-    const std::uint64_t mostText = std::min(std::min(sizeAtOpen, kMostText) + kGrowthAllowance, kMostText);
+    const std::uint64_t reported = std::min(sizeAtOpen, kMostText);
+    const std::uint64_t mostText = std::min(reported + kGrowthAllowance, kMostText);
     // One byte more than reported, so a file of the reported size fits and
-    // the next read finds its end.
-    const std::size_t reportedRoom = static_cast<std::size_t>(std::min(sizeAtOpen + 1, mostText));
+    // the next read finds its end; a file that reports nothing starts with a page.
+    const std::size_t reportedRoom =
+        static_cast<std::size_t>(std::min(reported == 0 ? kFirstPage : reported + 1, mostText));
     std::size_t capacity = std::min(reportedRoom, kFirstBuffer);
     FileText text;
     text.data = allocateText(capacity + 1);  // and the closing NUL

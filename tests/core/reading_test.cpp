@@ -75,11 +75,14 @@ TEST(ReadText, MemoryThatCannotBeHadIsOutOfMemory) {
     TempDir dir;
     // Past the first small buffer, so the reported size is what is asked for next.
     testing::writeFile(dir.file("in"), std::string(1 << 20, 'x'));
-    try {
-        readReporting(dir.file("in"), std::size_t{1} << 60);  // more than any address space
-        FAIL() << "no error";
-    } catch (const OutOfMemoryError& e) {
-        EXPECT_STREQ(e.what(), "Out of memory");
+    // More than any address space, up to the largest size there is.
+    for (const std::uint64_t reported : {std::uint64_t{1} << 60, ~std::uint64_t{0}}) {
+        try {
+            readReporting(dir.file("in"), reported);
+            ADD_FAILURE() << "no error, " << reported << " reported";
+        } catch (const OutOfMemoryError& e) {
+            EXPECT_STREQ(e.what(), "Out of memory");
+        }
     }
 }
 

@@ -253,6 +253,9 @@ TEST_P(SaveAsUser, TheKernelDecidesAndNothingElseChanges) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    if (runAs(kSaver, [&] { return std::string(::access(dir.path().c_str(), X_OK) == 0 ? "ok" : "no"); }) != "ok") {
+        GTEST_SKIP() << "user " << kSaver << " cannot reach " << dir.path() << " (set TMPDIR to a folder all may enter)";
+    }
     const std::string folder = dir.file("case");
     c.setUp(folder);
     const std::string input = folder + "/film.sub";
