@@ -101,8 +101,10 @@ void FramePlacer::check(quintptr windowId) {
     if (!known && x11::windowManagerRuns()) return;
     const QMargins frame = known.value_or(QMargins());
     if (!placing_) {
-        // A window manager may name the normal frame again only after it has
-        // given the window back its normal size, by the frame it had drawn.
+        // The frame changed under a placed window. Giving a window back its
+        // normal state, a manager (openbox) may name the normal frame only
+        // after it has sized the client by the frame of the state it left:
+        // the outer geometry holds, the client goes inside the new frame.
         if (frame != placedFrame_) place();
         return;
     }

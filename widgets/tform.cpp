@@ -125,8 +125,8 @@ bool TForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) keepUsersGeometry();
     // A dialog over the form has closed: the keyboard comes back to the form.
-    // Most window managers see to that; weston's for XWayland, and a bare X
-    // server, would leave it with nobody.
+    // Most window managers give it back themselves, and the request changes
+    // nothing there; where none runs, nobody else would.
     if (event->type() == QEvent::WindowUnblocked && isVisible()) activateWindow();
     return handled;
 }
