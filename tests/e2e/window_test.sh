@@ -236,8 +236,32 @@ check_maximize_refused() {
     refused "$win" "$what" "a maximize request" wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
     refused "$win" "$what" "a full-screen request" wmctrl -i -r "$win" -b add,fullscreen
     [[ $WM == openbox ]] && refused "$win" "$what" "a double-click on the title bar" double_click_title "$win"
+    [[ $WM == openbox ]] && check_frame_change_followed "$win" "$what"
     return 0
 }
+
+# Under openbox, Super+D takes window $1's frame away and gives it back
+# (see its rc.xml): each time the outer geometry holds, the client fills
+# what the frame leaves of the designed 353 x 49 (this is the compact window).
+check_frame_change_followed() {
+    local win=$1 what=$2 before x y
+    before=$(client_geometry "$win")
+    read -r x y _ < <(outer_geometry "$win")
+    xdotool key super+d
+    wait_for frame_extents_are "$win" "0 0 0 0" || true
+    if wait_for geometry_is outer_geometry "$win" "$x $y 353 49"; then
+        pass "$what: without its frame the window keeps its outer geometry ($x $y 353 49)"
+    else
+        fail "$what: without its frame the window is $(outer_geometry "$win") outside, expected $x $y 353 49"
+    fi
+    xdotool key super+d
+    if wait_for geometry_is client_geometry "$win" "$before"; then
+        pass "$what: with its frame back the client is where it was ($before)"
+    else
+        fail "$what: with its frame back the client is $(client_geometry "$win"), was $before"
+    fi
+}
+frame_extents_are() { [[ $(frame_extents "$1") == "$2" ]]; }
 
 # refused WIN WHAT REQUEST COMMAND...: runs COMMAND, a request to the window
 # manager, and checks window WIN is back at its normal geometry after it.
@@ -370,8 +394,9 @@ wm_ready() {
 wm_ready_or_gone() { wm_ready || ! kill -0 "$WM_PID" 2>/dev/null; }
 
 write_openbox_config() {
-    # Only what the test relies on: Alt+F4 closes, new windows get the focus,
-    # and a common look for the screenshots.
+    # Only what the test relies on: Alt+F4 closes, Super+D takes the frame
+    # away and gives it back, a double-click on the title bar maximizes, new
+    # windows get the focus, and a common look for the screenshots.
     cat >"$WORK/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -385,6 +410,7 @@ write_openbox_config() {
   <desktops><number>1</number></desktops>
   <keyboard>
     <keybind key="A-F4"><action name="Close"/></keybind>
+    <keybind key="W-d"><action name="ToggleDecorations"/></keybind>
   </keyboard>
   <mouse>
     <context name="Titlebar">
