@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <xcb/xcb.h>
 
 #include "application.hpp"
 #include "close_key.hpp"
 #include "torbl.hpp"
+#include "x11_display.hpp"
 
 namespace {
 
@@ -27,14 +27,6 @@ bool onX11() {
     return platform == "xcb" || platform.starts_with("xcb:");
 }
 
-// Qt aborts when it cannot reach the X server; say so plainly instead.
-bool x11DisplayOpens() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool opens = !xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    return opens;
-}
-
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
@@ -44,7 +36,15 @@ int main(int /*argc*/, char** argv) {
                    stderr);
         return 1;
     }
-    if (onX11() && !x11DisplayOpens()) {
+    // Without an X server Qt would abort; a Wayland session alone cannot
+    // host a window that places itself.
+    if (!isSet("DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "orbelin: the Wayland session \"%s\" has no X server (XWayland): DISPLAY is not set.\n",
+                     std::getenv("WAYLAND_DISPLAY"));
+        return 1;
+    }
+    // Qt aborts when it cannot reach the X server; say so plainly instead.
+    if (onX11() && !widgets::x11::displayOpens()) {
         std::fprintf(stderr, "orbelin: cannot open the X display \"%s\".\n", isSet("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;
     }

@@ -7,13 +7,15 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
 
-# Real-window tests run on their own X server under three window managers
-# (xfwm4 reads its settings over a session bus of its own); the screen-reader
-# test needs its own session and accessibility buses; the run command's
-# no-display route needs a VNC server, and ss to see where it listens; a small
-# Python viewer speaks to VNC servers.
+# Real-window tests run on their own X server under four window managers
+# (xfwm4 and kwin read their settings over a session bus of their own; kwin
+# draws its Breeze frame), then under weston, a Wayland compositor, with its
+# X server; the screen-reader test needs its own session and accessibility
+# buses; the run command's no-display route needs a VNC server, and ss to
+# see where it listens; a small Python viewer speaks to VNC servers.
 install_missing "${BUILD_PACKAGES[@]}" xvfb openbox xdotool xclip x11-utils \
-    xfwm4 metacity wmctrl dbus-daemon dbus-x11 at-spi2-core python3-pyatspi \
+    xfwm4 metacity kwin-x11 kwin-style-breeze weston xwayland \
+    wmctrl dbus-daemon dbus-x11 at-spi2-core python3-pyatspi \
     tigervnc-standalone-server tigervnc-tools iproute2 python3 "${WINDOWS_BUILD_PACKAGES[@]}"
 
 build_preset default

@@ -60,16 +60,28 @@ QRect FramePlacer::client() const {
 
 qreal FramePlacer::scale() const { return window_->devicePixelRatio(); }
 
+QSize FramePlacer::heldSize(const QSize& wanted, const QMargins& frame) const {
+    return wanted.expandedTo(x11::smallestClient(frame));
+}
+
+QRect FramePlacer::heldTarget(const QMargins& frame) {
+    placedFrame_ = frame;
+    QRect target = target_(frame);
+    target.setSize(heldSize(target.size(), frame));
+    return target;
+}
+
 void FramePlacer::place() {
-    const QRect target = target_(frame());
+    const bool onServer = x11::available() && window_->testAttribute(Qt::WA_WState_Created);
+    placing_ = onServer;
+    corrections_ = 0;
+    const QRect target = heldTarget(frame());
     // Qt may round this by a device pixel; the request below is exact.
     window_->setGeometry(toLogical(target, scale()));
-    if (!x11::available() || !window_->testAttribute(Qt::WA_WState_Created)) return finish();
+    if (!onServer) return finish();
     // Qt skips a request for what it believes the geometry is already; the
     // server may know otherwise.
     x11::configure(window_, target);
-    placing_ = true;
-    corrections_ = 0;
 }
 
 void FramePlacer::restore() {
@@ -79,14 +91,24 @@ void FramePlacer::restore() {
 }
 
 void FramePlacer::check(quintptr windowId) {
-    if (!placing_ || !window_->testAttribute(Qt::WA_WState_Created) || windowId != window_->winId()) return;
+    if (!window_->testAttribute(Qt::WA_WState_Created) || windowId != window_->winId()) return;
     // Until the window is shown, its geometry is only what we asked for; while
-    // it is maximized, neither its geometry nor its frame are its own.
-    if (!x11::viewable(window_) || x11::maximized(window_)) return;
-    const auto frame = x11::frameExtents(window_);
+    // it is maximized or full screen, neither its geometry nor its frame are
+    // its own.
+    if (!x11::viewable(window_) || x11::maximizedOrFullScreen(window_)) return;
+    const auto known = x11::frameExtents(window_);
     // A window manager announces the frame once it has drawn it.
-    if (!frame && x11::windowManagerRuns()) return;
-    const QRect target = target_(frame.value_or(QMargins()));
+    if (!known && x11::windowManagerRuns()) return;
+    const QMargins frame = known.value_or(QMargins());
+    if (!placing_) {
+        // The frame changed under a placed window. Giving a window back its
+        // normal state, a manager (openbox) may name the normal frame only
+        // after it has sized the client by the frame of the state it left:
+        // the outer geometry holds, the client goes inside the new frame.
+        if (frame != placedFrame_) place();
+        return;
+    }
+    const QRect target = heldTarget(frame);
     const auto actual = x11::clientGeometry(window_);
     if (!actual || *actual == target || ++corrections_ > maxCorrections) return finish();
     x11::configure(window_, target);

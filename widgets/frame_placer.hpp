@@ -6,7 +6,14 @@
 // manager may still apply an older request after a newer one, or place a
 // new window by its own rule; the X server's reports of the window put that
 // right, and only until the window has been seen where it belongs once:
-// after that every move or resize is the user's, and stays.
+// after that every move or resize is the user's, and stays. A frame the
+// window manager changes later (as it gives a window back its normal state
+// after a maximize or full screen, when it draws the frame anew) places the
+// window again, around the same outer geometry.
+//
+// A window manager may hold the client larger than asked (KWin keeps it at
+// least as high as its frame is thick): the window is placed by the size it
+// really gets.
 //
 // Frames and client areas here are in device pixels, as the X server and
 // the window manager have them: a window manager draws its frame unscaled
@@ -51,12 +58,17 @@ public:
     // True from place() until the window has been seen where it belongs.
     [[nodiscard]] bool placing() const noexcept { return placing_; }
 
+    // The client size, in device pixels, the window manager really gives a
+    // window that asks for `wanted` inside `frame`.
+    [[nodiscard]] QSize heldSize(const QSize& wanted, const QMargins& frame) const;
+
 signals:
     // The window has been seen where it belongs, or placing it was given up.
     void placed();
 
 private:
     void check(quintptr windowId);
+    QRect heldTarget(const QMargins& frame);
     void finish();
 
     QWidget* window_;
@@ -64,6 +76,7 @@ private:
     bool placing_ = false;
     bool frameAsked_ = false;
     int corrections_ = 0;
+    QMargins placedFrame_;  // the frame the window was last placed by
 };
 
 // The client area inside an outer frame of `outer` with `margins`.

@@ -41,7 +41,8 @@ QRect TForm::targetClient(const QMargins& frame) {
     if (centring_) {
         // Centred on the whole primary screen by the frame as it really is,
         // in logical pixels like the screen.
-        const QSizeF frameSize = QSizeF(clientFor(outer_, frame, scale).size().grownBy(frame)) / scale;
+        const QSize client = placer_->heldSize(clientFor(outer_, frame, scale).size(), frame);
+        const QSizeF frameSize = QSizeF(client.grownBy(frame)) / scale;
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         outer_.moveTo(screen.left() + int(std::max(0.0, (screen.width() - frameSize.width()) / 2)),
                       screen.top() + int(std::max(0.0, (screen.height() - frameSize.height()) / 2)));
@@ -113,25 +114,31 @@ void TForm::requestOuterGeometry() {
 // Moved or resized by the user, once the window is where it was put: that
 // is the new outer geometry. A maximized size is not: it is refused below.
 void TForm::keepUsersGeometry() {
-    if (applying_ || !isVisible() || placer_->placing() || isMaximized() || x11::maximized(this)) return;
+    if (applying_ || !isVisible() || placer_->placing() || isMaximized() || isFullScreen() ||
+        x11::maximizedOrFullScreen(this)) {
+        return;
+    }
     outer_ = outerFor(placer_->client(), placer_->frame(), placer_->scale());
 }
 
 bool TForm::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize) keepUsersGeometry();
-    // A dialog over the form has closed; where no window manager runs, the
-    // keyboard would stay with nobody.
-    if (event->type() == QEvent::WindowUnblocked && noWindowManager()) activateWindow();
+    // A dialog over the form has closed: the keyboard comes back to the form.
+    // Most window managers give it back themselves, and the request changes
+    // nothing there; where none runs, nobody else would.
+    if (event->type() == QEvent::WindowUnblocked && isVisible()) activateWindow();
     return handled;
 }
 
 // Maximize is withheld from the title bar; a window manager that offers it
-// anyway is answered by the normal geometry, same place and same size.
+// anyway, or full screen, is answered by the normal geometry, same place and
+// same size.
 void TForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized)) {
-        setWindowState(windowState() & ~Qt::WindowMaximized);
+    constexpr Qt::WindowStates enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & enlarged)) {
+        setWindowState(windowState() & ~enlarged);
         placer_->restore();
     }
 }

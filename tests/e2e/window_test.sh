@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Drives Orbelin in a real X session: one private Xvfb screen, managed in
 # turn by openbox, xfwm4 (Xfce's window manager), metacity (GNOME's classic
-# one) and by no window manager at all; keys and mouse sent with xdotool,
-# geometry read back from the X server.
+# one), kwin (KDE's, with its Breeze frame) and by no window manager at all;
+# keys and mouse sent with xdotool, geometry read back from the X server.
+# Then weston, a Wayland compositor, nested on the same screen with its X
+# server (XWayland), and a Wayland session that has none.
 #
 #   window_test.sh PROGRAM GRAB_SCREEN SCREENSHOT_DIR
 #
 # ORBELIN_TEST_DISPLAYS=FIRST-LAST picks the X display numbers to try (the
-# first free one is taken); ORBELIN_TEST_WMS limits the window managers.
+# first free one is taken); ORBELIN_TEST_WMS limits the window managers
+# (set but empty: none, only weston).
 # Prints a PASS or FAIL line for every check and exits non-zero on any FAIL.
 set -euo pipefail
 
@@ -31,7 +34,8 @@ info() { echo "      $*"; }
 
 # A missing tool is a broken test machine, not a reason to skip.
 missing=0
-for tool_and_package in Xvfb:xvfb openbox:openbox xfwm4:xfwm4 metacity:metacity wmctrl:wmctrl dbus-daemon:dbus-daemon \
+for tool_and_package in Xvfb:xvfb openbox:openbox xfwm4:xfwm4 metacity:metacity kwin_x11:kwin-x11 \
+                        weston:weston Xwayland:xwayland wmctrl:wmctrl dbus-daemon:dbus-daemon \
                         xdotool:xdotool xclip:xclip xwininfo:x11-utils xprop:x11-utils cmp:diffutils \
                         timeout:coreutils; do
     tool=${tool_and_package%%:*}
@@ -54,6 +58,8 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-e2e.XXXXXX")
 XVFB_PID=
 WM_PID=
 APP_PID=
+WESTON_PID=
+DUMMY_PID=
 
 # Ends a process this script started; one that does not end on SIGTERM
 # within a few seconds is killed, so the test never hangs on it.
@@ -75,6 +81,8 @@ stop_pid() {
 cleanup() {
     stop_pid "$APP_PID"
     stop_pid "$WM_PID"
+    stop_pid "$WESTON_PID"
+    stop_pid "$DUMMY_PID"
     [[ -n $BUS_PID ]] && kill "$BUS_PID" 2>/dev/null
     stop_pid "$XVFB_PID"
     rm -rf "$WORK"
@@ -145,7 +153,13 @@ designed_client_size() {
     across=$((left + right)) down=$((top + bottom))
     ((across > 8)) && across=8
     ((down > 27)) && down=27
-    echo "$(($2 - across)) $(($3 - down))"
+    local width=$(($2 - across)) height=$(($3 - down))
+    # kwin keeps a client at least as large as its frame is thick.
+    if [[ $WM == kwin ]]; then
+        ((width < left + right)) && width=$((left + right))
+        ((height < top + bottom)) && height=$((top + bottom))
+    fi
+    echo "$width $height"
 }
 
 geometry_is() { [[ $("$1" "$2") == "$3" ]]; }
@@ -211,30 +225,75 @@ check_user_move_kept() {
     fi
 }
 
-# Asks the window manager to maximize window $1 ($2 names it) and checks the
-# window keeps its normal geometry.
+# Asks the window manager to maximize window $1 ($2 names it) and to make it
+# full screen, and under openbox double-clicks its title bar (which
+# maximizes there), and checks each time that the window keeps its normal
+# geometry.
 check_maximize_refused() {
-    local win=$1 what=$2 before state
+    local win=$1 what=$2
     [[ $WM == none ]] && return 0
     check_no_maximize_offered "$win" "$what"
+    refused "$win" "$what" "a maximize request" wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
+    refused "$win" "$what" "a full-screen request" wmctrl -i -r "$win" -b add,fullscreen
+    [[ $WM == openbox ]] && refused "$win" "$what" "a double-click on the title bar" double_click_title "$win"
+    [[ $WM == openbox ]] && check_frame_change_followed "$win" "$what"
+    return 0
+}
+
+# Under openbox, Super+D takes window $1's frame away and gives it back
+# (see its rc.xml): each time the outer geometry holds, the client fills
+# what the frame leaves of the designed 353 x 49 (this is the compact window).
+check_frame_change_followed() {
+    local win=$1 what=$2 before x y
     before=$(client_geometry "$win")
-    wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
+    read -r x y _ < <(outer_geometry "$win")
+    xdotool key super+d
+    wait_for frame_extents_are "$win" "0 0 0 0" || true
+    if wait_for geometry_is outer_geometry "$win" "$x $y 353 49"; then
+        pass "$what: without its frame the window keeps its outer geometry ($x $y 353 49)"
+    else
+        fail "$what: without its frame the window is $(outer_geometry "$win") outside, expected $x $y 353 49"
+    fi
+    xdotool key super+d
+    if wait_for geometry_is client_geometry "$win" "$before"; then
+        pass "$what: with its frame back the client is where it was ($before)"
+    else
+        fail "$what: with its frame back the client is $(client_geometry "$win"), was $before"
+    fi
+}
+frame_extents_are() { [[ $(frame_extents "$1") == "$2" ]]; }
+
+# refused WIN WHAT REQUEST COMMAND...: runs COMMAND, a request to the window
+# manager, and checks window WIN is back at its normal geometry after it.
+refused() {
+    local win=$1 what=$2 request=$3 before
+    shift 3
+    before=$(client_geometry "$win")
+    "$@"
     # A later request to the same window manager is handled after this one:
-    # once it shows, the maximize request has been handled too.
+    # once it shows, the request before it has been handled too.
     wmctrl -i -r "$win" -b add,above
     wait_for window_state_has "$win" _NET_WM_STATE_ABOVE || true
     if wait_for normal_again "$win" "$before"; then
-        pass "$what: a maximize request leaves the normal geometry ($before)"
+        pass "$what: $request leaves the normal geometry ($before)"
     else
-        fail "$what: after a maximize request the client is $(client_geometry "$win"), state $(window_state "$win"); was $before"
+        fail "$what: after $request the client is $(client_geometry "$win"), state $(window_state "$win"); was $before"
     fi
     wmctrl -i -r "$win" -b remove,above
+    wait_for normal_again "$win" "$before" || true
+}
+
+double_click_title() {
+    local x y w h left right top bottom
+    read -r x y w h < <(outer_geometry "$1")
+    read -r left right top bottom < <(frame_extents "$1")
+    xdotool mousemove $((x + w / 2)) $((y + top / 2)) click --repeat 2 --delay 80 1
 }
 
 window_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed 's/.*= *//'; }
 window_state_has() { [[ $(window_state "$1") == *"$2"* ]]; }
 normal_again() {
-    [[ $(client_geometry "$1") == "$2" ]] && ! window_state_has "$1" MAXIMIZED
+    [[ $(client_geometry "$1") == "$2" ]] && ! window_state_has "$1" MAXIMIZED && ! window_state_has "$1" FULLSCREEN
 }
 
 check_no_maximize_offered() {
@@ -245,6 +304,11 @@ check_no_maximize_offered() {
         return
     fi
     info "$WM offers maximize anyway (allowed actions: ${actions#*= })"
+    # kwin draws its Maximize button whatever the hints say.
+    if [[ $WM == kwin ]]; then
+        fail "$what: kwin offers maximize, and draws a button for it"
+        return
+    fi
     motif=$(xprop -id "$win" _MOTIF_WM_HINTS 2>/dev/null || true)
     IFS=', ' read -r flags functions decorations _ <<<"${motif#*= }"
     # Bit 0 of a field means "all but those listed"; 0x10 and 0x40 are the
@@ -330,8 +394,9 @@ wm_ready() {
 wm_ready_or_gone() { wm_ready || ! kill -0 "$WM_PID" 2>/dev/null; }
 
 write_openbox_config() {
-    # Only what the test relies on: Alt+F4 closes, new windows get the focus,
-    # and a common look for the screenshots.
+    # Only what the test relies on: Alt+F4 closes, Super+D takes the frame
+    # away and gives it back, a double-click on the title bar maximizes, new
+    # windows get the focus, and a common look for the screenshots.
     cat >"$WORK/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -345,10 +410,12 @@ write_openbox_config() {
   <desktops><number>1</number></desktops>
   <keyboard>
     <keybind key="A-F4"><action name="Close"/></keybind>
+    <keybind key="W-d"><action name="ToggleDecorations"/></keybind>
   </keyboard>
   <mouse>
     <context name="Titlebar">
       <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+      <mousebind button="Left" action="DoubleClick"><action name="ToggleMaximize"/></mousebind>
     </context>
   </mouse>
 </openbox_config>
@@ -373,6 +440,15 @@ start_wm() {
                 xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 &
             ;;
         metacity) metacity --no-composite --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+        kwin)
+            # kwin reads its settings, and takes Alt+F4, through a session
+            # bus (kglobalaccel, started by the bus, needs DISPLAY there);
+            # it is started without compositing, which Xvfb could only do
+            # in software, slowly.
+            start_session_bus || return 1
+            DBUS_SESSION_BUS_ADDRESS=$(cat "$WORK/bus.address") KWIN_COMPOSE=N \
+                kwin_x11 >"$WORK/wm.log" 2>&1 &
+            ;;
         *) echo "unknown window manager $WM" >&2; return 1 ;;
     esac
     WM_PID=$!
@@ -399,9 +475,9 @@ stop_wm() {
 # The desktop each window manager stands for, as XDG_CURRENT_DESKTOP names it.
 desktop_of() {
     case $1 in
-        openbox) echo KDE ;;
         xfwm4) echo XFCE ;;
         metacity) echo GNOME ;;
+        kwin) echo KDE ;;
         *) echo "" ;;
     esac
 }
@@ -810,6 +886,135 @@ scenario_command_line() {
     fi
 }
 
+# ---------------------------------------------------------------- Wayland --
+
+WESTON_SOCKET=orbelin-test-wayland
+XWAYLAND_DISPLAY=
+
+# Starts weston nested on the Xvfb screen (its X11 back end, drawn in
+# software), with its X server for X11 programs (XWayland); sets
+# XWAYLAND_DISPLAY. Keys typed into weston's window on the Xvfb screen reach
+# the program through weston, as a user's would.
+start_weston() {
+    printf '[core]\nidle-time=0\n[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n' \
+        >"$WORK/weston.ini"
+    weston --config="$WORK/weston.ini" --backend=x11-backend.so --use-pixman --xwayland \
+        --socket="$WESTON_SOCKET" --width="$SCREEN_W" --height="$SCREEN_H" >"$WORK/weston.log" 2>&1 &
+    WESTON_PID=$!
+    wait_for xwayland_listening || return 1
+    XWAYLAND_DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n 1)
+    # No window manager runs on the Xvfb screen now: the keyboard goes to
+    # weston's window only when put there.
+    wait_for weston_output_shown || return 1
+    xdotool windowfocus "$(weston_output)"
+}
+# Its window is named only by _NET_WM_NAME, which xdotool's --name misses.
+weston_output() { { xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null || true; } | head -n 1; }
+weston_output_shown() { [[ -n $(weston_output) ]]; }
+xwayland_listening() {
+    grep -q 'xserver listening on display' "$WORK/weston.log" || ! kill -0 "$WESTON_PID" 2>/dev/null
+}
+
+# On weston's X server: whether a window titled $1 is shown, and who has
+# the keyboard.
+on_xwayland() { DISPLAY=$XWAYLAND_DISPLAY "$@"; }
+xwayland_window() { { on_xwayland xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | head -n 1; }
+xwayland_shown() { [[ -n $(xwayland_window "$1") ]]; }
+xwayland_gone() { [[ -z $(xwayland_window "$1") ]]; }
+xwayland_focus_on() { [[ $(on_xwayland xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+
+# Under weston, with its X server: after Escape on the question the results
+# window has the keyboard again, so that Alt+F4 asks again. Then a Wayland
+# session without an X server: one line and exit code 1, no core dump.
+scenario_wayland() {
+    echo "=== weston (Wayland) with XWayland"
+    stop_wm
+    local main box status=0
+    if ! start_weston || [[ -z $XWAYLAND_DISPLAY ]]; then
+        echo "SKIP: weston with XWayland did not start on $DISPLAY (log: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' '))"
+        stop_pid "$WESTON_PID"
+        WESTON_PID=
+        start_dummy_wayland_socket
+        scenario_wayland_without_x "$DUMMY_SOCKET"
+        return
+    fi
+    make_film
+    start_app DISPLAY="$XWAYLAND_DISPLAY" WAYLAND_DISPLAY="$WESTON_SOCKET" XDG_SESSION_TYPE=wayland
+    if ! wait_for xwayland_shown "$MAIN_TITLE"; then
+        fail "weston: no window titled 'Orbelin 1.0' on its X server $XWAYLAND_DISPLAY"
+    else
+        main=$(xwayland_window "$MAIN_TITLE")
+        wait_for xwayland_focus_on "$main" || true
+        xdotool key s
+        if wait_for xwayland_shown "$DIALOG_TITLE"; then
+            wait_for xwayland_focus_on "$(xwayland_window "$DIALOG_TITLE")" || true
+            xdotool type --delay 30 "$INPUT"
+            xdotool key Return
+        fi
+        if ! wait_for xwayland_shown "$RESULTS_TITLE"; then
+            fail "weston: S, the film's path and Enter did not give the results window"
+        elif ! wait_for xwayland_focus_on "$main"; then
+            fail "weston: after the file dialog the results window never got the keyboard back"
+        else
+            xdotool key alt+F4
+            if ! wait_for xwayland_shown "$CONFIRM_TITLE"; then
+                fail "weston: Alt+F4 on the results window did not ask 'Confirm'"
+            else
+                box=$(xwayland_window "$CONFIRM_TITLE")
+                wait_for xwayland_focus_on "$box" || true
+                xdotool key Escape
+                if ! wait_for xwayland_gone "$CONFIRM_TITLE"; then
+                    fail "weston: Escape did not close 'Confirm'"
+                elif ! wait_for xwayland_focus_on "$main"; then
+                    fail "weston: after Escape in 'Confirm' the results window never got the keyboard back"
+                else
+                    xdotool key alt+F4
+                    if wait_for xwayland_shown "$CONFIRM_TITLE"; then
+                        pass "weston: after Escape in 'Confirm' the results window has the keyboard: Alt+F4 asks again"
+                        xdotool key Escape
+                    else
+                        fail "weston: after Escape in 'Confirm' the next Alt+F4 was lost"
+                    fi
+                fi
+            fi
+        fi
+    fi
+    stop_app
+    scenario_wayland_without_x "$XDG_RUNTIME_DIR/$WESTON_SOCKET"
+    stop_pid "$WESTON_PID"
+    WESTON_PID=
+}
+
+# Where weston does not run, a socket that listens is all the program could
+# see of a Wayland session anyway; sets DUMMY_SOCKET to its path.
+DUMMY_SOCKET=
+start_dummy_wayland_socket() {
+    DUMMY_SOCKET=$XDG_RUNTIME_DIR/orbelin-test-dummy
+    python3 -c 'import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(1); time.sleep(120)' "$DUMMY_SOCKET" \
+        >/dev/null 2>&1 &
+    DUMMY_PID=$!
+    WAIT=5 wait_for test -S "$DUMMY_SOCKET" || true
+}
+
+# A Wayland session whose socket $1 listens, and no X server (DISPLAY unset).
+scenario_wayland_without_x() {
+    local socket=$1 status=0
+    if [[ ! -S $socket ]]; then
+        fail "no Wayland socket listens at $socket"
+        return
+    fi
+    env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$(basename "$socket")" XDG_SESSION_TYPE=wayland \
+        timeout 60 "$PROGRAM" >"$WORK/wayland.out" 2>"$WORK/wayland.err" || status=$?
+    if [[ $status == 1 && $(wc -l <"$WORK/wayland.err") == 1 ]]; then
+        pass "a Wayland session without an X server gives one line and exit code 1: $(cat "$WORK/wayland.err")"
+    else
+        fail "a Wayland session without an X server gave exit code $status and: $(head -c 300 "$WORK/wayland.err")"
+    fi
+    [[ -n $DUMMY_PID ]] && stop_pid "$DUMMY_PID"
+    DUMMY_PID=
+}
+
 # ------------------------------------------------------------------ main --
 
 # The scale factors tried under each window manager: a few, to stay quick.
@@ -827,7 +1032,7 @@ if ! start_display; then
 fi
 echo "X display $DISPLAY, ${SCREEN_W}x${SCREEN_H}"
 
-for wm in ${ORBELIN_TEST_WMS:-openbox xfwm4 metacity none}; do
+for wm in ${ORBELIN_TEST_WMS-openbox xfwm4 metacity kwin none}; do
     echo "=== window manager: $wm"
     if ! start_wm "$wm"; then
         fail "$wm did not start managing windows on $DISPLAY (log: $(tail -n 3 "$WORK/wm.log"))"
@@ -847,6 +1052,9 @@ for wm in ${ORBELIN_TEST_WMS:-openbox xfwm4 metacity none}; do
     done
     stop_wm
 done
+
+scenario_wayland || true
+stop_app
 
 if ((FAILURES)); then
     if [[ -s $WORK/app.log ]]; then

@@ -163,27 +163,77 @@ bool viewable(const QWidget* window) {
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-bool maximized(const QWidget* window) {
+bool maximizedOrFullScreen(const QWidget* window) {
     xcb_connection_t* c = connection();
     const xcb_window_t w = idOf(window);
     if (!c || w == XCB_WINDOW_NONE) return false;
     const auto states = property32(c, w, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
-    const xcb_atom_t vertical = atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
-    const xcb_atom_t horizontal = atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
-    return std::any_of(states.begin(), states.end(), [&](std::uint32_t s) { return s == vertical || s == horizontal; });
+    const xcb_atom_t enlarged[] = {atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                   atom(c, "_NET_WM_STATE_FULLSCREEN")};
+    return std::any_of(states.begin(), states.end(), [&](std::uint32_t s) {
+        return std::find(std::begin(enlarged), std::end(enlarged), s) != std::end(enlarged);
+    });
 }
 
 namespace {
 
-// Scaled, Qt asks the window manager to size the window in steps of one
-// logical pixel, two device pixels at 1.5: it would round the exact client
-// area asked for below to an even size. The window takes any size instead.
-void allowEverySize(xcb_connection_t* c, xcb_window_t w) {
-    constexpr std::uint32_t resizeIncrementGiven = 1u << 6;  // PResizeInc
+// The name the running window manager gives itself, empty when none runs.
+QByteArray managerName(xcb_connection_t* c) {
+    if (!managerRuns(c)) return {};
+    const auto check = property32(c, rootOf(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    auto reply = owned(xcb_get_property_reply(c, xcb_get_property(c, 0, check[0], atom(c, "_NET_WM_NAME"), utf8, 0, 64),
+                                              nullptr));
+    if (!reply || reply->type != utf8 || reply->format != 8) return {};
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())), xcb_get_property_value_length(reply.get())};
+}
+
+// Whether the window's Motif hints, as Qt set them, leave out maximize.
+bool withholdsMaximize(xcb_connection_t* c, xcb_window_t w) {
+    constexpr std::uint32_t functionsGiven = 1u << 0, allFunctions = 1u << 0, maximizeFunction = 1u << 4;
+    const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
+    const auto hints = property32(c, w, motif, motif);
+    return hints.size() >= 2 && (hints[0] & functionsGiven) && !(hints[1] & (allFunctions | maximizeFunction));
+}
+
+// KWin ignores the Motif hints' maximize and offers it to every window the
+// user can resize, through a title-bar button that would do nothing here:
+// only a fixed size withholds it.
+bool sizeMustBeFixed(xcb_connection_t* c, xcb_window_t w) {
+    return withholdsMaximize(c, w) && managerName(c) == "KWin";
+}
+
+}  // namespace
+
+QSize smallestClient(const QMargins& frame) {
+    xcb_connection_t* c = connection();
+    if (!c || managerName(c) != "KWin") return {};
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+}
+
+namespace {
+
+// Qt's size hints, amended. Scaled, Qt asks the window manager to size the
+// window in steps of one logical pixel, two device pixels at 1.5: it would
+// round the exact client area asked for below to an even size. The window
+// takes any size instead; or, where maximize can be withheld no other way,
+// only `size`.
+void amendSizeHints(xcb_connection_t* c, xcb_window_t w, const QSize& size) {
+    constexpr std::uint32_t minimumGiven = 1u << 4, maximumGiven = 1u << 5, resizeIncrementGiven = 1u << 6;
+    constexpr std::size_t fields = 18, minimum = 5, maximum = 7;
     const xcb_atom_t hints = XCB_ATOM_WM_NORMAL_HINTS;
     auto values = property32(c, w, hints, XCB_ATOM_WM_SIZE_HINTS);
-    if (values.empty() || !(values[0] & resizeIncrementGiven)) return;
+    const auto before = values;
+    const bool fixed = sizeMustBeFixed(c, w);
+    if (values.empty() && !fixed) return;
+    values.resize(std::max(values.size(), fields), 0);
     values[0] &= ~resizeIncrementGiven;
+    if (fixed) {
+        values[0] |= minimumGiven | maximumGiven;
+        values[minimum] = values[maximum] = std::uint32_t(size.width());
+        values[minimum + 1] = values[maximum + 1] = std::uint32_t(size.height());
+    }
+    if (values == before) return;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, hints, XCB_ATOM_WM_SIZE_HINTS, 32, std::uint32_t(values.size()),
                         values.data());
 }
@@ -194,7 +244,7 @@ void configure(QWidget* window, const QRect& client) {
     xcb_connection_t* c = connection();
     const xcb_window_t w = idOf(window);
     if (!c || w == XCB_WINDOW_NONE) return;
-    allowEverySize(c, w);
+    amendSizeHints(c, w, QSize(std::max(1, client.width()), std::max(1, client.height())));
     const std::int32_t values[] = {client.x(), client.y(), std::max(1, client.width()), std::max(1, client.height())};
     xcb_configure_window(c, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);

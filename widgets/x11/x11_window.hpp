@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <memory>
 #include <optional>
 
@@ -37,10 +38,17 @@ std::optional<QRect> clientGeometry(const QWidget* window);
 // manager, if one runs, has framed and placed it.
 bool viewable(const QWidget* window);
 
-// Whether the window manager holds `window` maximized in either direction.
-bool maximized(const QWidget* window);
+// Whether the window manager holds `window` maximized in either direction,
+// or full screen.
+bool maximizedOrFullScreen(const QWidget* window);
+
+// The smallest client area the window manager allows inside `frame`: KWin
+// keeps a client at least as large as its frame is thick.
+QSize smallestClient(const QMargins& frame);
 
 // Asks for `window`'s client area directly, whatever Qt believes it is.
+// Where the window withholds maximize and the window manager offers it to
+// every window that can be resized (KWin), the size is fixed as well.
 void configure(QWidget* window, const QRect& client);
 
 // Reports the X events after which a window's geometry or frame may differ.
