@@ -1,4 +1,5 @@
 // Orbelin: cleans the timing codes off the lines of a subtitle file.
+#include <QDir>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "application.hpp"
 #include "close_key.hpp"
+#include "qt_translations.hpp"
 #include "torbl.hpp"
 
 namespace {
@@ -35,6 +37,14 @@ bool x11DisplayOpens() {
     return opens;
 }
 
+// Every size rendered from the icon's source at build time.
+QIcon programIcon() {
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs)) icon.addFile(sizes.filePath(size + QStringLiteral("/orbelin.png")));
+    return icon;
+}
+
 }  // namespace
 
 int main(int /*argc*/, char** argv) {
@@ -52,7 +62,8 @@ int main(int /*argc*/, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     widgets::TApplication application(qtArgc, qtArgv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/orbelin.png")));
+    installQtTranslations(application);
+    application.setWindowIcon(programIcon());
     application.setDesktopFileName(QStringLiteral("orbelin"));
     widgets::CloseKey closeKey;
     application.installEventFilter(&closeKey);

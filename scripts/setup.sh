@@ -16,9 +16,11 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the program needs.
-BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core
-    libgtest-dev libbenchmark-dev)
+# What building the program needs (its icon is rendered with Qt SVG), and
+# what the tests and benchmarks need besides.
+PROGRAM_PACKAGES=(g++ make cmake qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
+    fonts-dejavu-core)
+BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 
 # build_preset NAME: configures and builds one preset of CMakePresets.json.
 build_preset() {
