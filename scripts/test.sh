@@ -10,10 +10,14 @@ source scripts/setup.sh
 # (xfwm4 reads its settings over a session bus of its own); the screen-reader
 # test needs its own session and accessibility buses; the run command's
 # no-display route needs a VNC server, and ss to see where it listens; a small
-# Python viewer speaks to VNC servers.
+# Python viewer speaks to VNC servers. The run command is tried in a fresh
+# clone (git); the Debian package is made (dpkg-dev, file), checked (lintian,
+# desktop-file-utils, appstream, binutils) and installed with Qt's
+# translations, which the language test reads too.
 install_missing "${BUILD_PACKAGES[@]}" xvfb openbox xdotool xclip x11-utils \
     xfwm4 metacity wmctrl dbus-daemon dbus-x11 at-spi2-core python3-pyatspi \
-    tigervnc-standalone-server tigervnc-tools iproute2 python3
+    tigervnc-standalone-server tigervnc-tools iproute2 python3 git \
+    dpkg-dev file binutils lintian desktop-file-utils appstream qt6-translations-l10n
 
 build_preset default
 ctest --preset default
