@@ -25,12 +25,15 @@ if [[ ! -f build/run/CMakeCache.txt ]]; then
     echo "Configuring the program's build in build/run ..."
     cmake --preset run >"$build_log" 2>&1 || build_failed
 fi
-# Make's own progress lines, only those of work actually done.
+# Make's own progress lines, only those of work actually done, as they come.
 show_progress() {
-    awk '/^\[ *[0-9]+%\] (Building|Linking|Rendering|Running|Generating)/ {
-        if (!started) { print "Building the program ..."; started = 1 }
-        print "  " $0; fflush()
-    }'
+    local line started=
+    while IFS= read -r line; do
+        [[ $line =~ ^\[\ *[0-9]+%\]\ (Building|Linking|Rendering|Running|Generating) ]] || continue
+        [[ -n $started ]] || echo "Building the program ..."
+        started=1
+        echo "  $line"
+    done
 }
 cmake --build --preset run -j "$(nproc)" 2>&1 | tee -a "$build_log" | show_progress || build_failed
 rm -f "$build_log"

@@ -19,8 +19,19 @@ install_missing "${BUILD_PACKAGES[@]}" xvfb openbox xdotool xclip x11-utils \
     tigervnc-standalone-server tigervnc-tools iproute2 python3 git \
     dpkg-dev file binutils lintian desktop-file-utils appstream qt6-translations-l10n
 
+# The tests leave the checkout as they found it: whatever they make goes
+# into build/ or temporary folders.
+checkout_before=$(git status --porcelain 2>/dev/null || true)
+
 build_preset default
 ctest --preset default
 
 build_preset sanitize
 ctest --preset sanitize
+
+checkout_after=$(git status --porcelain 2>/dev/null || true)
+if [[ $checkout_after != "$checkout_before" ]]; then
+    echo "test.sh: the tests changed the checkout:" >&2
+    diff <(echo "$checkout_before") <(echo "$checkout_after") >&2 || true
+    exit 1
+fi

@@ -72,6 +72,14 @@ else
     fail "the first run said nothing for $FIRST_OUTPUT s"
 fi
 WAIT=$BUILD_WAIT
+# The build's progress is shown while it builds, not all at once at its end.
+building() { grep -q '^Building ' "$WORK/first" || ! kill -0 "$RUN_PID" 2>/dev/null; }
+wait_for building || true
+if grep -q '^Building ' "$WORK/first" && [[ ! -e $WORK/clone/build/run/app/orbelin ]]; then
+    pass "the first run shows the build's progress as it goes: $(grep -m 1 '^  \[' "$WORK/first")"
+else
+    fail "the build's progress did not show while the program was being built"
+fi
 first_announced() { grep -q 'password:' "$WORK/first" || ! kill -0 "$RUN_PID" 2>/dev/null; }
 wait_for first_announced || true
 WAIT=60
