@@ -156,7 +156,7 @@ window_up() { [[ -n $(main_window) ]]; }
 if wait_for window_up; then
     pass "the installed program shows its window"
     # The window's icon comes from the same source, embedded in the program.
-    icons=$(xprop -id "$(main_window)" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' || true)
+    icons=$(xprop -len 100000000 -id "$(main_window)" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' || true)
     if [[ $icons == *"Icon (16 x 16)"* && $icons == *"Icon (256 x 256)"* ]]; then
         pass "the window carries the program's icon in every size: $icons"
     else
