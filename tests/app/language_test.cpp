@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -22,7 +23,9 @@
 
 namespace {
 
-QStringList textsOf(const QList<QAbstractButton*>& buttons) {
+// The texts of a row of buttons, read from the left.
+QStringList textsOf(QList<QAbstractButton*> buttons) {
+    std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
     QStringList texts;
     for (const QAbstractButton* button : buttons) texts << button->text();
     return texts;
@@ -78,7 +81,7 @@ private slots:
             dialogLabels = labelsOf(dialog);
             dialogFilters = dialog->nameFilters();
             dialog->selectFile(input);
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it; the override runs
         });
         form.v->click();
         QTRY_VERIFY(!form.v->isEnabled());
