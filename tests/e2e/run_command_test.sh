@@ -15,7 +15,7 @@ set -euo pipefail
 
 REPO=$1
 WAIT=60         # for the server and the window, once built
-FIRST_OUTPUT=20  # the first run's first line, before any build
+FIRST_OUTPUT=30  # the first run's first line, before any build (generous: a busy machine)
 BUILD_WAIT=1500  # a whole build of the program on a busy two-core machine
 FAILURES=0
 pass() { echo "PASS: $*"; }
