@@ -1,5 +1,4 @@
 // Orbelin: cleans the timing codes off the lines of a subtitle file.
-#include <QDir>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +7,7 @@
 
 #include "application.hpp"
 #include "close_key.hpp"
-#include "qt_translations.hpp"
+#include "desktop_integration.hpp"
 #include "torbl.hpp"
 
 namespace {
@@ -35,14 +34,6 @@ bool x11DisplayOpens() {
     const bool opens = !xcb_connection_has_error(connection);
     xcb_disconnect(connection);
     return opens;
-}
-
-// Every size rendered from the icon's source at build time.
-QIcon programIcon() {
-    QIcon icon;
-    const QDir sizes(QStringLiteral(":/icons"));
-    for (const QString& size : sizes.entryList(QDir::Dirs)) icon.addFile(sizes.filePath(size + QStringLiteral("/orbelin.png")));
-    return icon;
 }
 
 }  // namespace

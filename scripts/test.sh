@@ -5,33 +5,36 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
+# The run command is tried in a fresh clone (git); the Debian package is made
+# (dpkg-dev, file), checked (lintian, desktop-file-utils, appstream, binutils)
+# and installed with Qt's translations, which the language test reads too.
+install_missing git dpkg-dev file binutils lintian desktop-file-utils appstream qt6-translations-l10n
+# The tests leave the checkout as they found it: whatever they make goes into
+# build/ or temporary folders. Checked whenever this script ends.
+checkout_before=$(git status --porcelain 2>/dev/null || true)
+checkout_unchanged() {
+    local status=$? after
+    after=$(git status --porcelain 2>/dev/null || true)
+    if [[ $after != "$checkout_before" ]]; then
+        echo "test.sh: the tests changed the checkout:" >&2
+        diff <(echo "$checkout_before") <(echo "$after") >&2 || true
+        ((status != 0)) || status=1
+    fi
+    exit "$status"
+}
+trap checkout_unchanged EXIT
 
 # Real-window tests run on their own X server under three window managers
 # (xfwm4 reads its settings over a session bus of its own); the screen-reader
 # test needs its own session and accessibility buses; the run command's
 # no-display route needs a VNC server, and ss to see where it listens; a small
-# Python viewer speaks to VNC servers. The run command is tried in a fresh
-# clone (git); the Debian package is made (dpkg-dev, file), checked (lintian,
-# desktop-file-utils, appstream, binutils) and installed with Qt's
-# translations, which the language test reads too.
+# Python viewer speaks to VNC servers.
 install_missing "${BUILD_PACKAGES[@]}" xvfb openbox xdotool xclip x11-utils \
     xfwm4 metacity wmctrl dbus-daemon dbus-x11 at-spi2-core python3-pyatspi \
-    tigervnc-standalone-server tigervnc-tools iproute2 python3 git \
-    dpkg-dev file binutils lintian desktop-file-utils appstream qt6-translations-l10n
-
-# The tests leave the checkout as they found it: whatever they make goes
-# into build/ or temporary folders.
-checkout_before=$(git status --porcelain 2>/dev/null || true)
+    tigervnc-standalone-server tigervnc-tools iproute2 python3
 
 build_preset default
 ctest --preset default
 
 build_preset sanitize
 ctest --preset sanitize
-
-checkout_after=$(git status --porcelain 2>/dev/null || true)
-if [[ $checkout_after != "$checkout_before" ]]; then
-    echo "test.sh: the tests changed the checkout:" >&2
-    diff <(echo "$checkout_before") <(echo "$checkout_after") >&2 || true
-    exit 1
-fi

@@ -18,7 +18,7 @@
 #include <functional>
 
 #include "application.hpp"
-#include "qt_translations.hpp"
+#include "desktop_integration.hpp"
 #include "torbl.hpp"
 
 namespace {

@@ -1,6 +1,7 @@
-#include "qt_translations.hpp"
+#include "desktop_integration.hpp"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -14,4 +15,13 @@ bool installQtTranslations(QCoreApplication& application) {
         return false;
     }
     return application.installTranslator(translator);
+}
+
+QIcon programIcon() {
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString& size : sizes.entryList(QDir::Dirs)) {
+        icon.addFile(sizes.filePath(size + QStringLiteral("/orbelin.png")));
+    }
+    return icon;
 }
