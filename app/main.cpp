@@ -6,6 +6,7 @@
 
 #include "application.hpp"
 #include "close_key.hpp"
+#include "desktop_integration.hpp"
 #include "torbl.hpp"
 #include "x11_display.hpp"
 
@@ -52,7 +53,8 @@ int main(int /*argc*/, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     widgets::TApplication application(qtArgc, qtArgv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/orbelin.png")));
+    installQtTranslations(application);
+    application.setWindowIcon(programIcon());
     application.setDesktopFileName(QStringLiteral("orbelin"));
     widgets::CloseKey closeKey;
     application.installEventFilter(&closeKey);

@@ -11,16 +11,33 @@ caller_dir=$PWD
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
 
-install_missing "${BUILD_PACKAGES[@]}"
+# Only the program is built, in Release, in a folder of its own: no test or
+# benchmark is configured, and nothing they need is installed. A first run
+# says what it is doing, a stage a line; once built it says nothing.
+install_missing "${PROGRAM_PACKAGES[@]}"
 build_log=$(mktemp "${TMPDIR:-/tmp}/orbelin-build.XXXXXX")
-if ! { [[ -f build/default/CMakeCache.txt ]] || cmake --preset default; } >"$build_log" 2>&1 ||
-    ! cmake --build --preset default --target orbelin -j "$(nproc)" >>"$build_log" 2>&1; then
+build_failed() {
     tail -n 30 "$build_log" >&2
     echo "run.sh: the build failed; the whole log is in $build_log" >&2
     exit 1
+}
+if [[ ! -f build/run/CMakeCache.txt ]]; then
+    echo "Configuring the program's build in build/run ..."
+    cmake --preset run >"$build_log" 2>&1 || build_failed
 fi
+# Make's own progress lines, only those of work actually done, as they come.
+show_progress() {
+    local line started=
+    while IFS= read -r line; do
+        [[ $line =~ ^\[\ *[0-9]+%\]\ (Building|Linking|Rendering|Running|Generating) ]] || continue
+        [[ -n $started ]] || echo "Building the program ..."
+        started=1
+        echo "  $line"
+    done
+}
+cmake --build --preset run -j "$(nproc)" 2>&1 | tee -a "$build_log" | show_progress || build_failed
 rm -f "$build_log"
-program=$PWD/build/default/app/orbelin
+program=$PWD/build/run/app/orbelin
 
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} || -n ${QT_QPA_PLATFORM:-} ]]; then
     cd "$caller_dir"

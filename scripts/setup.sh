@@ -9,16 +9,27 @@ install_missing() {
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
     done
     ((${#missing[@]} == 0)) && return 0
-    echo "Installing: ${missing[*]}"
+    echo "Installing ${missing[*]} ..."
     local sudo=()
     ((EUID == 0)) || sudo=(sudo)
-    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+    # apt's own chatter only when it fails.
+    local log status=0
+    log=$(mktemp "${TMPDIR:-/tmp}/orbelin-apt.XXXXXX")
+    {
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq &&
+            DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+                --no-install-recommends "${missing[@]}"
+    } >"$log" 2>&1 || status=$?
+    ((status == 0)) || tail -n 20 "$log" >&2
+    rm -f "$log"
+    return "$status"
 }
 
-# What building the program needs.
-BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core
-    libgtest-dev libbenchmark-dev)
+# What building the program needs (its icon is rendered with Qt SVG), and
+# what the tests and benchmarks need besides.
+PROGRAM_PACKAGES=(g++ make cmake qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev
+    fonts-dejavu-core)
+BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 
 # What cross-building the Windows program and testing it under Wine need:
 # MinGW-w64 with the posix thread model, Wine (64-bit only), its fonts, an X

@@ -6,6 +6,24 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
+# The run command is tried in a fresh clone (git); the Debian package is made
+# (dpkg-dev, file), checked (lintian, desktop-file-utils, appstream, binutils)
+# and installed with Qt's translations, which the language test reads too.
+install_missing git dpkg-dev file binutils lintian desktop-file-utils appstream qt6-translations-l10n
+# The tests leave the checkout as they found it: whatever they make goes into
+# build/ or temporary folders. Checked whenever this script ends.
+checkout_before=$(git status --porcelain 2>/dev/null || true)
+checkout_unchanged() {
+    local status=$? after
+    after=$(git status --porcelain 2>/dev/null || true)
+    if [[ $after != "$checkout_before" ]]; then
+        echo "test.sh: the tests changed the checkout:" >&2
+        diff <(echo "$checkout_before") <(echo "$after") >&2 || true
+        ((status != 0)) || status=1
+    fi
+    exit "$status"
+}
+trap checkout_unchanged EXIT
 
 # Real-window tests run on their own X server under four window managers
 # (xfwm4 and kwin read their settings over a session bus of their own; kwin

@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
-# The run command's route for a machine without a display: it starts a
+# The run command, as a new user meets it: in a fresh clone, on a machine
+# without a display. The first run says what it does, a stage a line, from
+# the first seconds on, builds the program alone in Release, and starts a
 # private X server that only this machine reaches by VNC, behind a password,
-# starts the program on it in the caller's folder, and takes everything
-# down when the program ends.
+# with the program on it in the caller's folder; everything is taken down
+# when the program ends. A second run builds nothing and says nothing of it.
 #
 #   run_command_test.sh REPOSITORY
 #
-# ORBELIN_TEST_DISPLAYS=FIRST-LAST picks the X display numbers it may take.
+# The clone holds the repository's working tree as it is, uncommitted
+# changes to tracked files included. ORBELIN_TEST_DISPLAYS=FIRST-LAST picks
+# the X display numbers it may take.
 set -euo pipefail
 
 REPO=$1
-WAIT=60  # the run command may have to build first
+WAIT=60         # for the server and the window, once built
+FIRST_OUTPUT=30  # the first run's first line, before any build (generous: a busy machine)
+BUILD_WAIT=1500  # a whole build of the program on a busy two-core machine
 FAILURES=0
 pass() { echo "PASS: $*"; }
 fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
 
-for tool_and_package in ss:iproute2 xdotool:xdotool Xvnc:tigervnc-standalone-server timeout:coreutils; do
+for tool_and_package in ss:iproute2 xdotool:xdotool Xvnc:tigervnc-standalone-server timeout:coreutils git:git; do
     if ! command -v "${tool_and_package%%:*}" >/dev/null 2>&1; then
         echo "FAIL: '${tool_and_package%%:*}' is not installed (Debian package: ${tool_and_package#*:})"
         exit 1
@@ -36,33 +42,90 @@ trap 'exit 130' INT TERM
 
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-mkdir -p "$WORK/caller" "$WORK/home" "$WORK/tmp"
-(
-    cd "$WORK/caller"
-    exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR HOME="$WORK/home" TMPDIR="$WORK/tmp" \
-        ORBELIN_DISPLAYS="${ORBELIN_TEST_DISPLAYS:-10-99}" bash "$REPO/scripts/run.sh"
-) >"$WORK/out" 2>&1 &
-RUN_PID=$!
+# The fresh clone. "stash create" records the working tree as a commit
+# without touching it; the shared clone reaches that commit's objects.
+git() { command git -c safe.directory='*' "$@"; }
+snapshot=$(git -C "$REPO" stash create)
+git clone -q --shared "$REPO" "$WORK/clone"
+git -C "$WORK/clone" checkout -q --detach "${snapshot:-HEAD}"
 
-announced() { grep -q 'password:' "$WORK/out"; }
+mkdir -p "$WORK/caller" "$WORK/home" "$WORK/tmp"
+# start_run OUTPUT: the run command, started from the caller's folder
+# without a display, its output going to OUTPUT.
+start_run() {
+    (
+        cd "$WORK/caller"
+        exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR HOME="$WORK/home" \
+            TMPDIR="$WORK/tmp" ORBELIN_DISPLAYS="${ORBELIN_TEST_DISPLAYS:-10-99}" bash "$WORK/clone/scripts/run.sh"
+    ) >"$1" 2>&1 &
+    RUN_PID=$!
+}
+
+# --- the first run: stages, a line each, then the server -----------------
+start_run "$WORK/first"
+started=$SECONDS
+said_something() { [[ -s $WORK/first ]]; }
+WAIT=$FIRST_OUTPUT
+if wait_for said_something; then
+    pass "the first run says what it does within $((SECONDS - started)) s: $(head -n 1 "$WORK/first")"
+else
+    fail "the first run said nothing for $FIRST_OUTPUT s"
+fi
+WAIT=$BUILD_WAIT
+# The build's progress is shown while it builds, not all at once at its end.
+building() { grep -q '^Building ' "$WORK/first" || ! kill -0 "$RUN_PID" 2>/dev/null; }
+wait_for building || true
+if grep -q '^Building ' "$WORK/first" && [[ ! -e $WORK/clone/build/run/app/orbelin ]]; then
+    pass "the first run shows the build's progress as it goes: $(grep -m 1 '^  \[' "$WORK/first")"
+else
+    fail "the build's progress did not show while the program was being built"
+fi
+first_announced() { grep -q 'password:' "$WORK/first" || ! kill -0 "$RUN_PID" 2>/dev/null; }
+wait_for first_announced || true
+WAIT=60
+stages=$(sed '/^No display here/,$d' "$WORK/first")
+echo "      first run: $(grep -v '^  \[' <<<"$stages" | tr '\n' '|') and $(grep -c '^  \[' <<<"$stages") progress lines"
+if grep -q '^Configuring ' <<<"$stages" && grep -q '^Building ' <<<"$stages" &&
+    grep -q '^  \[ *[0-9]*%\] Linking CXX executable orbelin' <<<"$stages"; then
+    pass "the first run names its stages (configuring, building) and shows the build's progress"
+else
+    fail "the first run's stages: $(head -c 2000 "$WORK/first")"
+fi
+others=$(grep -vE '^(Installing |Configuring |Building |  \[ *[0-9]+%\] )' <<<"$stages" || true)
+if [[ -z $others ]]; then
+    pass "the first run prints its stages and the build's progress, nothing else"
+else
+    fail "the first run printed besides its stages: $(head -n 5 <<<"$others")"
+fi
+cache=$WORK/clone/build/run/CMakeCache.txt
+if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$cache" && grep -qx 'ORBELIN_TESTS:BOOL=OFF' "$cache" &&
+    grep -qx 'ORBELIN_BENCH:BOOL=OFF' "$cache" && [[ ! -e $WORK/clone/build/run/tests && ! -e $WORK/clone/build/run/bench ]]; then
+    pass "the run command builds the program alone, in Release, in build/run"
+else
+    fail "the run command's build is not the program alone in Release: $(grep -E '^(CMAKE_BUILD_TYPE|ORBELIN_)' "$cache" 2>&1 | tr '\n' ' ')"
+fi
+OUT=$WORK/first
+
+announced() { grep -q 'password:' "$OUT"; }
 if ! wait_for announced; then
-    fail "the run command did not announce a VNC server: $(tail -n 5 "$WORK/out")"
+    fail "the run command did not announce a VNC server: $(tail -n 5 "$OUT")"
     exit 1
 fi
-display=$(sed -n 's/.*private X server (\(:[0-9]*\)).*/\1/p' "$WORK/out")
-port=$(sed -n 's/.*VNC: localhost:\([0-9]*\).*/\1/p' "$WORK/out")
-password=$(sed -n 's/.*password: \([A-Za-z0-9]*\).*/\1/p' "$WORK/out")
-echo "      $(cat "$WORK/out" | head -n 3 | tr '\n' '|')"
+display=$(sed -n 's/.*private X server (\(:[0-9]*\)).*/\1/p' "$OUT")
+port=$(sed -n 's/.*VNC: localhost:\([0-9]*\).*/\1/p' "$OUT")
+password=$(sed -n 's/.*password: \([A-Za-z0-9]*\).*/\1/p' "$OUT")
+echo "      $(sed -n '/^No display here/,$p' "$OUT" | head -n 3 | tr '\n' '|')"
 if [[ -n $display && -n $port && ${#password} -ge 8 ]]; then
     pass "no display: the run command names its X server ($display), the VNC port ($port) and a password"
 else
-    fail "the run command's announcement lacks the display, port or password: $(cat "$WORK/out")"
+    fail "the run command's announcement lacks the display, port or password: $(cat "$OUT")"
     exit 1
 fi
-if (($(wc -l <"$WORK/out") <= 4)); then
-    pass "the run command prints little ($(wc -l <"$WORK/out") lines)"
+announcement_lines() { sed -n '/^No display here/,$p' "$1" | wc -l; }
+if (($(announcement_lines "$OUT") <= 4)); then
+    pass "once built, the run command prints little ($(announcement_lines "$OUT") lines)"
 else
-    fail "the run command printed $(wc -l <"$WORK/out") lines"
+    fail "once built, the run command printed $(announcement_lines "$OUT") lines"
 fi
 
 # Every listening socket on the port is on a loopback address.
@@ -138,6 +201,26 @@ if [[ -z $(listeners) ]] && { [[ -z $server_pid ]] || ! kill -0 "$server_pid" 2>
     pass "the X server, its VNC port and its password file are gone"
 else
     fail "something of the private server is left (port: $(listeners), server pid ${server_pid:-?})"
+fi
+
+# --- a second run: built already, it says nothing of building ------------
+OUT=$WORK/second
+start_run "$OUT"
+if wait_for announced; then
+    before=$(sed '/^No display here/,$d' "$OUT")
+    [[ -z $before ]] && pass "a second run builds nothing and prints nothing before its server's announcement" ||
+        fail "a second run printed before its server's announcement: $(head -n 5 <<<"$before")"
+    display=$(sed -n 's/.*private X server (\(:[0-9]*\)).*/\1/p' "$OUT")
+    wait_for window_up || fail "no 'Orbelin 1.0' window came on $display in the second run"
+    DISPLAY=$display xdotool key alt+F4 2>/dev/null || true
+    if wait_for run_ended; then
+        wait "$RUN_PID" || true
+        RUN_PID=
+    else
+        fail "the second run did not end after the program was closed"
+    fi
+else
+    fail "the second run did not announce a VNC server: $(tail -n 5 "$OUT")"
 fi
 
 if ((FAILURES)); then

@@ -1,0 +1,61 @@
+# The Debian package, made by CPack from the install rules (see
+# scripts/package.sh, which configures the `package` preset: Release, the
+# program only, installed under /usr without a run path).
+
+include(GNUInstallDirs)
+set(ORBELIN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/orbelin)
+
+# Debian wants the licence as a machine-readable copyright file, the text
+# indented one space with blank lines written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE ORBELIN_LICENSE_TEXT)
+string(REGEX REPLACE "^MIT License\n\n" "" ORBELIN_LICENSE_TEXT "${ORBELIN_LICENSE_TEXT}")
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${ORBELIN_LICENSE_TEXT}")
+set(ORBELIN_COPYRIGHT_HOLDER "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "Copyright \\(c\\) [^\n]*\n\n" "" ORBELIN_LICENSE_TEXT "${ORBELIN_LICENSE_TEXT}")
+string(STRIP "${ORBELIN_LICENSE_TEXT}" ORBELIN_LICENSE_TEXT)
+string(REPLACE "\n\n" "\n.\n" ORBELIN_LICENSE_TEXT "${ORBELIN_LICENSE_TEXT}")
+string(REPLACE "\n" "\n " ORBELIN_LICENSE_TEXT "${ORBELIN_LICENSE_TEXT}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION ${ORBELIN_DOC_DIR})
+
+# The changelog and the manual page, compressed as Debian keeps them (no
+# name or time stamp inside, so the package is the same from one build to
+# the next).
+set(ORBELIN_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+set(ORBELIN_MANPAGE ${PROJECT_BINARY_DIR}/packaging/orbelin.1.gz)
+foreach(compressed IN ITEMS ${ORBELIN_CHANGELOG} ${ORBELIN_MANPAGE})
+    get_filename_component(name ${compressed} NAME_WLE)
+    add_custom_command(
+        OUTPUT ${compressed}
+        COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/${name} > ${compressed}
+        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${name}
+        VERBATIM)
+endforeach()
+add_custom_target(orbelin_packaging_docs ALL DEPENDS ${ORBELIN_CHANGELOG} ${ORBELIN_MANPAGE})
+install(FILES ${ORBELIN_CHANGELOG} DESTINATION ${ORBELIN_DOC_DIR})
+install(FILES ${ORBELIN_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orbelin)
+set(CPACK_PACKAGE_VENDOR "The Orbelin developers")
+set(CPACK_PACKAGE_CONTACT "The Orbelin developers <orbelin@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "removes the frame-number codes from subtitle lines")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Orbelin cleans subtitle files whose lines begin with two brace groups of
+frame numbers, such as {1025}{1090}Good evening. It shows the cleaned lines
+in a window and, on closing, offers to save them next to the input, under
+the input's name with .clean appended.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://github.com/orbelin/orbelin")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_LICENSE MIT)
+# The libraries it links come from dpkg-shlibdeps; Qt's translations are
+# read at run time, so they are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
