@@ -22,7 +22,7 @@ public:
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidAccessible) {
             *out = static_cast<IAccessible*>(this);
             AddRef();
             return S_OK;
@@ -186,7 +186,7 @@ bool AccessibleSource::location(long child, RECT& where) const {
 LRESULT AccessibleObject::answer(WPARAM wParam) {
     if (!object_) object_ = new (std::nothrow) Accessible(&source_);
     if (!object_) return 0;
-    return LresultFromObject(IID_IAccessible, wParam, object_);
+    return LresultFromObject(kIidAccessible, wParam, object_);
 }
 
 void AccessibleObject::disconnect() {

@@ -11,6 +11,10 @@
 
 namespace widgets {
 
+// IAccessible's interface id, spelled out: MinGW's oleacc import library
+// resolves IID_IAccessible to a code thunk in a static link.
+inline constexpr IID kIidAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
 class AccessibleSource {
 public:
     virtual ~AccessibleSource() = default;

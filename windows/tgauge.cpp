@@ -54,6 +54,9 @@ LRESULT CALLBACK TGauge::windowProc(HWND window, UINT message, WPARAM wParam, LP
             EndPaint(window, &ps);
             return 0;
         }
+        case WM_PRINTCLIENT:
+            gauge->paint(reinterpret_cast<HDC>(wParam));
+            return 0;
         case WM_ERASEBKGND: return 1;  // the paint covers every pixel
         case WM_GETOBJECT:
             if (AccessibleObject::asksForClient(lParam)) return gauge->accessible_.answer(wParam);
