@@ -2,12 +2,16 @@
 // dialogs, answered from inside the process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "win32.hpp"
 
 #include <commctrl.h>
 #include <ole2.h>
 
 int main(int argc, char** argv) {
+    // Under Wine the output is a pipe: unbuffered, so a crash loses none of it.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     OleInitialize(nullptr);  // the accessible objects are COM objects

@@ -135,11 +135,12 @@ OpenDialogs::OpenDialogs(std::vector<OpenAnswer> answers) : answers_(std::move(a
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             return;
         }
-        if (answer.pickFilter >= 0) {
-            PostMessageW(types, CB_SETCURSEL, WPARAM(answer.pickFilter), 0);
-            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types));
+        // The filter is picked with the arrow keys, as a user would.
+        for (int i = shown_.back().selectedFilter; i < answer.pickFilter; ++i) {
+            PostMessageW(types, WM_KEYDOWN, VK_DOWN, 1);
+            PostMessageW(types, WM_KEYUP, VK_DOWN, 1 | (3u << 30));
         }
-        PostMessageW(dialog, CDM_SETCONTROLTEXT, GetDlgItem(dialog, cmb13) ? cmb13 : edt1, LPARAM(answer.path->c_str()));
+        SendMessageW(dialog, CDM_SETCONTROLTEXT, GetDlgItem(dialog, cmb13) ? cmb13 : edt1, LPARAM(answer.path->c_str()));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     };
 }
