@@ -6,27 +6,21 @@
 //
 // --phases prints the time and the page faults of each step to stderr; fresh
 // memory can cost as much as the work done in it.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_list.hpp"
+#include "process.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long minorFaults() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
+using orbelin::bench::minorFaults;
 
 struct Phase {
     double ms = 0;
@@ -57,18 +51,19 @@ void print(const char* name, const Phase& phase) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args = orbelin::bench::programArguments(argc, argv);
     bool phases = false;
-    int first = 1;
-    if (argc > 1 && std::string_view(argv[1]) == "--phases") {
+    std::size_t first = 1;
+    if (args.size() > 1 && args[1] == "--phases") {
         phases = true;
         first = 2;
     }
-    if (argc - first != 2) {
+    if (args.size() - first != 2) {
         std::fprintf(stderr, "usage: %s [--phases] INPUT OUTPUT\n", argv[0]);
         return 2;
     }
-    const std::string input = argv[first];
-    const std::string output = argv[first + 1];
+    const std::string& input = args[first];
+    const std::string& output = args[first + 1];
 
     try {
         Stopwatch watch;

@@ -20,6 +20,12 @@ install_missing() {
 BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev fonts-dejavu-core
     libgtest-dev libbenchmark-dev)
 
+# What cross-building the Windows program and testing it under Wine need:
+# MinGW-w64 with the posix thread model, Wine (64-bit only), its fonts, an X
+# server for Wine's windows and xprop to see that it is up.
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
+    xvfb x11-utils)
+
 # build_preset NAME: configures and builds one preset of CMakePresets.json.
 build_preset() {
     cmake --preset "$1" >/dev/null

@@ -1,0 +1,49 @@
+#include "orbelin/memory.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <new>
+
+namespace orbelin {
+
+namespace memory {
+
+namespace {
+// Below this, the ordinary heap is faster and wastes nothing.
+constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+}  // namespace
+
+// Large blocks straight from the system: they are returned to it whole when
+// released instead of staying in the heap, and are zeroed only as touched.
+// (Large pages need a privilege ordinary users lack, so none are asked for.)
+void* allocate(std::size_t bytes) {
+    if (bytes < kLargeBlock) return ::operator new(bytes);
+    void* block = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+void release(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr) return;
+    if (bytes < kLargeBlock) {
+        ::operator delete(block);
+    } else {
+        ::VirtualFree(block, 0, MEM_RELEASE);
+    }
+}
+
+}  // namespace memory
+
+SharedText makeSharedText(std::size_t bytes) {
+    bytes = std::max<std::size_t>(bytes, 1);
+    char* block = static_cast<char*>(memory::allocate(bytes));
+    try {
+        return SharedText(block, [bytes](const char* p) { memory::release(const_cast<char*>(p), bytes); });
+    } catch (...) {
+        memory::release(block, bytes);
+        throw;
+    }
+}
+
+}  // namespace orbelin

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the Windows program (the windows preset: MinGW-w64, static,
+# stripped) and packs it for Windows users: orbelin-VERSION-windows-x64.zip
+# in build/windows, holding orbelin.exe, LICENSE.txt and README.txt, the
+# text files with Windows line ends. Prints the zip's path last.
+#
+# ORBELIN_PACKAGE_NO_BUILD=1 packs what the build already holds, and
+# ORBELIN_WINDOWS_BUILD names another build folder (the package test uses
+# both, running inside that build's own tests).
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source scripts/setup.sh
+
+build=${ORBELIN_WINDOWS_BUILD:-$PWD/build/windows}
+if [[ -z ${ORBELIN_PACKAGE_NO_BUILD:-} ]]; then
+    install_missing "${WINDOWS_BUILD_PACKAGES[@]}"
+    build_preset windows >&2
+fi
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[[ -n $version ]] || { echo "package_windows.sh: no project version in $build/CMakeCache.txt" >&2; exit 1; }
+
+stage=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-package.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+program=$(find "$build" -name orbelin.exe -not -path '*/CMakeFiles/*' -print -quit)
+if [[ -n $program ]]; then
+    cp "$program" "$stage/orbelin.exe"
+else
+    echo "package_windows.sh: no orbelin.exe built yet (the Win32 front end is not in this tree); packing the rest" >&2
+fi
+# Windows' own editors show LF-only text as one long line.
+sed 's/\r*$/\r/' LICENSE >"$stage/LICENSE.txt"
+sed 's/\r*$/\r/' scripts/windows-readme.txt >"$stage/README.txt"
+
+zip=$build/orbelin-$version-windows-x64.zip
+rm -f "$zip"
+(cd "$stage" && cmake -E tar cf "$zip" --format=zip -- *)
+echo "$zip"

@@ -1,0 +1,223 @@
+// Saving on Windows: what is refused, and that no failure, abandoned save
+// or killed program leaves a temporary file or touches the old output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "atomic_save.hpp"
+#include "orbelin/clean_lines.hpp"
+#include "orbelin/errors.hpp"
+#include "orbelin/line_file.hpp"
+#include "windows_files.hpp"
+
+namespace orbelin {
+namespace {
+
+using namespace testing::windows;
+using Lines = std::vector<std::string>;
+
+LineList listOf(const Lines& lines) {
+    LineList list;
+    for (const auto& l : lines) list.append(l);
+    return list;
+}
+
+std::string createErrorOf(const LineList& list, const std::string& path) {
+    try {
+        saveLineFile(list, path);
+    } catch (const CreateError& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+bool isTemporary(const std::string& name) { return name.rfind(".orbelin-", 0) == 0; }
+
+TEST(WindowsSave, TheInputUnderAnyNameIsRefusedAndKept) {
+    TempFolder folder;
+    const std::string input = folder.file("film.sub");
+    writeBytes(input, "{1}{2}a\r\n");
+    ASSERT_TRUE(::CreateHardLinkW(longPath(folder.file("link.clean")).c_str(), longPath(input).c_str(), nullptr));
+    const LineList source = loadLineFile(input);
+    LineList cleaned;
+    cleaned.followFileOf(source);
+    cleanLines(source, cleaned);
+    // Its own name, another case of it (names are case-blind here), a
+    // relative spelling, and a second name of the same file.
+    for (const std::string& out : {input, folder.file("FILM.SUB"), folder.file("x\\..\\film.sub"),
+                                   folder.file("link.clean")}) {
+        EXPECT_EQ(createErrorOf(cleaned, out), "Cannot create file " + out);
+    }
+    EXPECT_EQ(readBytes(input), "{1}{2}a\r\n");
+    std::vector<std::string> entries = folder.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (Lines{"film.sub", "link.clean"}));
+    saveLineFile(cleaned, cleanedFileName(input));  // any other output saves
+    EXPECT_EQ(readBytes(cleanedFileName(input)), "a\r\n");
+}
+
+TEST(WindowsSave, OutputsThatCannotBeCreatedAreRefusedAndKept) {
+    TempFolder folder;
+    const SilentPipe pipe;
+    ASSERT_TRUE(pipe.isOpen());
+    EXPECT_EQ(createErrorOf(listOf({"x"}), pipe.name()), "Cannot create file " + pipe.name());
+    ::CreateDirectoryW(longPath(folder.file("folder.clean")).c_str(), nullptr);
+    writeBytes(folder.file("readonly.clean"), "precious");
+    ASSERT_TRUE(::SetFileAttributesW(longPath(folder.file("readonly.clean")).c_str(), FILE_ATTRIBUTE_READONLY));
+    for (const std::string& out : {folder.file("folder.clean"), folder.file("readonly.clean"),
+                                   folder.file("no\\such\\folder\\x.clean"), std::string("NUL"),
+                                   std::string("\\\\.\\NUL"), std::string("CON"), std::string(""),
+                                   std::string("\xFF.clean")}) {
+        EXPECT_EQ(createErrorOf(listOf({"x"}), out), "Cannot create file " + out);
+    }
+    EXPECT_EQ(readBytes(folder.file("readonly.clean")), "precious");
+    EXPECT_TRUE(attributesOf(folder.file("folder.clean")) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(folder.entries().size(), 2u);  // no temporary left
+}
+
+TEST(WindowsSave, AnOutputAnotherProgramHasOpenIsRefusedAndKept) {
+    TempFolder folder;
+    const std::string out = folder.file("film.sub.clean");
+    writeBytes(out, "old");
+    HANDLE other = ::CreateFileW(longPath(out).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(createErrorOf(listOf({"new"}), out), "Cannot create file " + out);
+    ::CloseHandle(other);
+    EXPECT_EQ(readBytes(out), "old");
+    EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"}));
+}
+
+TEST(WindowsSave, ReplacingKeepsTheOldFilesAttributesAndANewFileIsNotHidden) {
+    TempFolder folder;
+    const std::string old = folder.file("old.clean");
+    writeBytes(old, "old contents that are longer than the new ones");
+    ASSERT_TRUE(::SetFileAttributesW(longPath(old).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    saveLineFile(listOf({"new"}), old);
+    EXPECT_EQ(readBytes(old), "new\r\n");
+    EXPECT_EQ(attributesOf(old) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), DWORD{FILE_ATTRIBUTE_HIDDEN});
+
+    const std::string fresh = folder.file("fresh.clean");
+    saveLineFile(listOf({"new"}), fresh);
+    EXPECT_EQ(readBytes(fresh), "new\r\n");
+    EXPECT_EQ(attributesOf(fresh) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY), DWORD{0});
+    std::vector<std::string> entries = folder.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (Lines{"fresh.clean", "old.clean"}));
+}
+
+TEST(WindowsSave, AnAbandonedSaveLeavesTheOldFileAndNoTemporary) {
+    TempFolder folder;
+    const std::string out = folder.file("film.sub.clean");
+    writeBytes(out, "the previous output\r\n");
+    {
+        AtomicSave save(out, {});
+        save.write("half of the new", 15);
+        // The temporary is there, hidden, while the save lasts...
+        const Lines during = folder.entries();
+        ASSERT_EQ(during.size(), 2u);
+        const std::string temporary = isTemporary(during[0]) ? during[0] : during[1];
+        ASSERT_TRUE(isTemporary(temporary));
+        EXPECT_TRUE(attributesOf(folder.file(temporary)) & FILE_ATTRIBUTE_HIDDEN);
+        EXPECT_EQ(readBytes(out), "the previous output\r\n");
+    }
+    // ...and gone with it.
+    EXPECT_EQ(readBytes(out), "the previous output\r\n");
+    EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"}));
+}
+
+TEST(WindowsSave, WithoutHardLinksTheTemporaryIsCopiedAndNothingIsLeft) {
+    TempFolder folder;
+    const std::string old = folder.file("old.clean");
+    writeBytes(old, "old contents that are longer than the new ones");
+    AtomicSave::setHardLinks(false);
+    const std::string big(3 << 20, 'b');  // more than one block of the copy
+    saveLineFile(listOf({"new", big}), old);
+    saveLineFile(listOf({"fresh"}), folder.file("fresh.clean"));
+    AtomicSave::setHardLinks(true);
+    EXPECT_EQ(readBytes(old), "new\r\n" + big + "\r\n");
+    EXPECT_EQ(readBytes(folder.file("fresh.clean")), "fresh\r\n");
+    EXPECT_EQ(attributesOf(folder.file("fresh.clean")) & FILE_ATTRIBUTE_HIDDEN, DWORD{0});
+    std::vector<std::string> entries = folder.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (Lines{"fresh.clean", "old.clean"}));
+}
+
+// Runs the helper that starts a save of `out` and then waits to be killed.
+class SaveInAnotherProcess {
+public:
+    explicit SaveInAnotherProcess(const std::string& out) {
+        wchar_t self[MAX_PATH];
+        const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring helper(self, length);
+        helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"save_and_wait.exe";
+        const std::wstring eventName = L"orbelin-save-started-" + std::to_wstring(::GetCurrentProcessId());
+        started_ = ::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+        std::wstring commandLine = L"\"" + helper + L"\" \"" + wide(out) + L"\" " + eventName;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!::CreateProcessW(helper.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process_)) {
+            process_ = {};
+        }
+    }
+    ~SaveInAnotherProcess() {
+        if (process_.hProcess != nullptr) {
+            ::TerminateProcess(process_.hProcess, 1);
+            ::WaitForSingleObject(process_.hProcess, INFINITE);
+            ::CloseHandle(process_.hProcess);
+            ::CloseHandle(process_.hThread);
+        }
+        ::CloseHandle(started_);
+    }
+    SaveInAnotherProcess(const SaveInAnotherProcess&) = delete;
+    SaveInAnotherProcess& operator=(const SaveInAnotherProcess&) = delete;
+
+    // True once the helper has written part of the file; false if it ended or never started.
+    bool waitUntilWriting() {
+        if (process_.hProcess == nullptr) return false;
+        const HANDLE both[] = {started_, process_.hProcess};
+        return ::WaitForMultipleObjects(2, both, FALSE, 60'000) == WAIT_OBJECT_0;
+    }
+    void kill() {
+        ::TerminateProcess(process_.hProcess, 1);
+        ::WaitForSingleObject(process_.hProcess, INFINITE);
+    }
+
+private:
+    HANDLE started_;
+    PROCESS_INFORMATION process_{};
+};
+
+TEST(WindowsSave, AProgramKilledMidSaveLeavesTheOldFileAndNoTemporary) {
+    TempFolder folder;
+    const std::string out = folder.file("film.sub.clean");
+    writeBytes(out, "the previous output\r\n");
+    SaveInAnotherProcess saver(out);
+    ASSERT_TRUE(saver.waitUntilWriting());
+    ASSERT_EQ(folder.entries().size(), 2u);  // its temporary is there
+    saver.kill();
+    EXPECT_EQ(readBytes(out), "the previous output\r\n");
+    EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"}));
+}
+
+TEST(WindowsSave, AUtf16FileWithItsMarkRoundTripsUnderAUnicodeName) {
+    TempFolder folder;
+    // "{1}{2}Ședință 字幕 🎬" CR LF "{3}{4}ok" CR LF in UTF-16LE, with its mark.
+    const std::wstring text = L"\xFEFF{1}{2}\x0218" L"edin\x021B\x0103 \x5B57\x5E55 \xD83C\xDFAC\r\n{3}{4}ok\r\n";
+    const std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    const std::wstring cleanedText = L"\xFEFF\x0218" L"edin\x021B\x0103 \x5B57\x5E55 \xD83C\xDFAC\r\nok\r\n";
+    const std::string cleanedBytes(reinterpret_cast<const char*>(cleanedText.data()),
+                                   cleanedText.size() * sizeof(wchar_t));
+    const std::string input = folder.file("\xE5\xAD\x97\xE5\xB9\x95.sub");
+    writeBytes(input, bytes);
+    const LineList source = loadLineFile(input);
+    LineList cleaned;
+    cleaned.followFileOf(source);
+    cleanLines(source, cleaned);
+    saveLineFile(cleaned, cleanedFileName(input));
+    EXPECT_EQ(readBytes(cleanedFileName(input)), cleanedBytes);
+}
+
+}  // namespace
+}  // namespace orbelin

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# windows_package_test.sh BUILD_DIR VERSION WITH_PROGRAM OBJDUMP EXE...
+# Packs the Windows build and checks the zip: its name carries the
+# project's version; it holds README.txt, LICENSE.txt and (once the front
+# end is built, WITH_PROGRAM=1) orbelin.exe, nothing else; the text files
+# have Windows line ends; and every program in it, and every EXE given,
+# needs no DLL beyond those every Windows has.
+set -euo pipefail
+build=$1 version=$2 with_program=$3 objdump=$4
+shift 4
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$here/../..
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+zip=$(ORBELIN_PACKAGE_NO_BUILD=1 ORBELIN_WINDOWS_BUILD=$build bash "$root/scripts/package_windows.sh" | tail -n 1)
+[[ $zip == "$build/orbelin-$version-windows-x64.zip" ]] || fail "zip is '$zip', not orbelin-$version-windows-x64.zip in $build"
+[[ -f $zip ]] || { fail "no zip at $zip"; exit 1; }
+
+unpacked=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-unpacked.XXXXXX")
+trap 'rm -rf "$unpacked"' EXIT
+(cd "$unpacked" && cmake -E tar xf "$zip")
+expected="LICENSE.txt README.txt"
+[[ $with_program == 1 ]] && expected="LICENSE.txt README.txt orbelin.exe"
+contents=$(cd "$unpacked" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
+[[ $contents == "$expected " ]] || fail "the zip holds '$contents', not '$expected'"
+
+for text in LICENSE.txt README.txt; do
+    [[ -s $unpacked/$text ]] || { fail "$text is missing or empty"; continue; }
+    # Every line, the last included, ends in CR LF.
+    if LC_ALL=C grep -q $'[^\r]$\|^$' "$unpacked/$text" || [[ $(tail -c 2 "$unpacked/$text" | od -An -c | tr -d ' ') != '\r\n' ]]; then
+        fail "$text has lines without CR LF"
+    fi
+done
+cmp -s <(tr -d '\r' <"$unpacked/LICENSE.txt") "$root/LICENSE" || fail "LICENSE.txt is not the repository's LICENSE"
+
+# The DLLs every 64-bit Windows has; MinGW's own runtime DLLs
+# (libstdc++-6, libgcc_s_seh-1, libwinpthread-1) must not be among the
+# imports: the programs are linked statically.
+system_dlls='^(advapi32|bcrypt|comctl32|comdlg32|gdi32|imm32|kernel32|msvcrt|ole32|oleacc|oleaut32|psapi|shell32|shlwapi|user32|uxtheme|version|winmm|ws2_32)\.dll$'
+programs=("$@")
+[[ -f $unpacked/orbelin.exe ]] && programs+=("$unpacked/orbelin.exe")
+for exe in "${programs[@]}"; do
+    dlls=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    [[ -n $dlls ]] || fail "$(basename "$exe") imports nothing: not a Windows program?"
+    for dll in $dlls; do
+        [[ $dll =~ $system_dlls ]] || fail "$(basename "$exe") needs $dll, which Windows does not have"
+    done
+done
+
+((failures == 0)) || exit 1
+echo "ok: $zip"

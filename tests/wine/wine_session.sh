@@ -1,0 +1,73 @@
+# Shared by every Windows test: one Wine prefix and one Wine server per test
+# run, on a private X screen. Sourced, not run.
+#
+#   wine_session_start DIR   fresh prefix DIR/prefix (about 25 s), X screen,
+#                            persistent server; writes DIR/session.env
+#   wine_session_use DIR     exports what a Wine program of the session needs
+#   wine_session_stop DIR    ends the server and the X screen
+#
+# The prefix lives in the build folder and is made anew by every test run.
+
+WINE_SESSION_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$WINE_SESSION_HERE/../e2e/x_session.sh"
+
+# wine_environment DIR: quiet Wine in DIR's prefix, with no offer to install
+# Mono or Gecko (nothing here needs .NET or a web view).
+wine_environment() {
+    export WINEPREFIX=$1/prefix
+    export WINEARCH=win64
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+wine_session_start() {
+    local dir=$1
+    WAIT=${WAIT:-30}
+    wine_session_stop "$dir"
+    rm -rf "$dir/prefix"
+    mkdir -p "$dir"
+    start_xvfb 1280x1024 "$dir/xvfb.log" || { echo "wine session: no free X display" >&2; return 1; }
+    wine_environment "$dir"
+    # wineboot leaves the server running for a while; -w waits until it is
+    # done writing the prefix's registry.
+    wineboot -i >"$dir/wineboot.log" 2>&1 || { echo "wine session: wineboot failed, see $dir/wineboot.log" >&2; return 1; }
+    wineserver -w
+    # One server for every test of the run: a program then starts in under
+    # a second instead of about four. Its output goes to a file, so that it
+    # can never hold our caller's pipe open. It ends itself five minutes
+    # after its last program if nobody ends it.
+    wineserver -p300 </dev/null >"$dir/wineserver.log" 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || true  # warms the server's caches
+    {
+        echo "export DISPLAY=$DISPLAY"
+        echo "WINE_SESSION_XVFB_PID=$XVFB_PID"
+    } >"$dir/session.env"
+}
+
+wine_session_use() {
+    local dir=$1
+    if [[ ! -d $dir/prefix ]]; then
+        echo "wine session: no prefix in $dir (start the session first: wine_session_start, or ctest's wine fixture)" >&2
+        return 1
+    fi
+    wine_environment "$dir"
+    [[ -f $dir/session.env ]] && source "$dir/session.env"
+    return 0
+}
+
+wine_session_stop() {
+    local dir=$1 pid=
+    if [[ -d $dir/prefix ]]; then
+        WINEPREFIX=$dir/prefix wineserver -k 2>/dev/null || true
+        WINEPREFIX=$dir/prefix wineserver -w 2>/dev/null || true
+    fi
+    if [[ -f $dir/session.env ]]; then
+        pid=$(sed -n 's/^WINE_SESSION_XVFB_PID=//p' "$dir/session.env")
+        rm -f "$dir/session.env"
+        # Only our own Xvfb: the number must still be an Xvfb process.
+        if [[ -n $pid && $(cat "/proc/$pid/comm" 2>/dev/null) == Xvfb ]]; then
+            kill "$pid" 2>/dev/null || true
+        fi
+    fi
+    return 0
+}
