@@ -1,12 +1,10 @@
 #include "torbl.hpp"
 
-#include <QFileInfo>
-
-#include "clipboard.hpp"
-#include "eabort.hpp"
+#include "components.hpp"
 #include "message_dlg.hpp"
 #include "orbelin/cleaning_rule.hpp"
 #include "orbelin/line_file.hpp"
+#include "orbelin/paths.hpp"
 
 TORBL* ORBL = nullptr;
 
@@ -15,34 +13,26 @@ namespace {
 // The index of the line being cleaned.
 std::size_t lineCounter = 0;
 
-// The cuts of a run reach the system clipboard once, when the run ends,
-// whether it finished or failed part way.
-struct PublishCutsAtEnd {
-    ~PublishCutsAtEnd() { widgets::Clipboard::publish(); }
-};
-
-QString fileNamePart(const QString& path) { return QFileInfo(path).fileName(); }
-
 }  // namespace
 
-TORBL::TORBL(QWidget* parent) : TForm(parent) {
+TORBL::TORBL() {
     setupUi(this);
-    v->onClick = [this](QObject* sender) { ok(sender); };
-    f1->onFind = [this](QObject* sender) { f(sender); };
-    onClose = [this](QObject* sender) { cl(sender); };
+    v->onClick = [this](widgets::TObject* sender) { ok(sender); };
+    f1->onFind = [this](widgets::TObject* sender) { f(sender); };
+    onClose = [this](widgets::TObject* sender) { cl(sender); };
 }
 
-void TORBL::ok(QObject* sender) {
+void TORBL::ok(widgets::TObject* sender) {
     if (!op->execute()) return;
     // What the dialog covered is drawn again before the load keeps the
-    // thread busy; repaint() handles no input, so the run still takes none.
+    // thread busy; a repaint handles no input, so the run still takes none.
     repaint();
     m1->items().loadFromFile(op->fileName());
     v->setEnabled(false);
-    m2->items().followFileOf(m1->items());  // a file of no lines is still saved as its kind
+    m2->items().followFileOf(m1->items());  // saved as the input's kind, never over it
     pro->setMaxValue(static_cast<int>(m1->items().count()));
 
-    const PublishCutsAtEnd publishCuts;
+    const widgets::PublishCutsAtEnd publishCuts(*ed);
     for (lineCounter = 0; lineCounter < m1->items().count(); ++lineCounter) {
         ed->setText(m1->items()[lineCounter], &m1->items().lines());
         // An error in one line has been shown by then; it ends the run.
@@ -56,10 +46,10 @@ void TORBL::ok(QObject* sender) {
     setOuterWidth(550);
     m2->setAlign(widgets::TCoolListBox::alClient);
     m2->show();
-    setCaption(QStringLiteral("%1 - Orbelin 1.0").arg(fileNamePart(op->fileName())));
+    setCaption(orbelin::fileNamePart(op->fileName()) + " - Orbelin 1.0");
 }
 
-void TORBL::f(QObject* /*sender*/) {
+void TORBL::f(widgets::TObject* /*sender*/) {
     // Twice: select from the opening marker's length less one (the first
     // character) through the first closing marker, and cut that to the
     // clipboard. What is left in the editor is the cleaned line.
@@ -67,13 +57,15 @@ void TORBL::f(QObject* /*sender*/) {
     m2->items().add(*ed);
 }
 
-void TORBL::cl(QObject* /*sender*/) {
+void TORBL::cl(widgets::TObject* /*sender*/) {
     if (v->isEnabled()) return;  // no file was ever loaded: nothing to save
-    const auto answer = widgets::messageDlg(QStringLiteral("Salvati Fisierul Subtitrat curatat ?"),
-                                            widgets::MsgDlgType::mtConfirmation,
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel) throw widgets::EAbort();
-    if (answer == QMessageBox::Yes) {
-        m2->items().saveToFile(QString::fromStdString(orbelin::cleanedFileName(op->fileName().toStdString())));
+    // A run that stopped part way has only half the lines: saving them would
+    // replace a complete older file with a partial one.
+    if (lineCounter < m1->items().count()) return;
+    switch (widgets::messageDlg("Salvati Fisierul Subtitrat curatat ?", widgets::MsgDlgType::mtConfirmation,
+                                widgets::mbYes | widgets::mbNo | widgets::mbCancel)) {
+        case widgets::mrCancel: throw widgets::EAbort();
+        case widgets::mrYes: m2->items().saveToFile(orbelin::cleanedFileName(op->fileName())); break;
+        default: break;  // No: the program ends without saving
     }
 }

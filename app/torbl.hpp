@@ -1,13 +1,14 @@
 #pragma once
 // The main form: a Start button and a progress gauge that turn, after one
-// cleaning run, into a window showing the cleaned lines.
+// cleaning run, into a window showing the cleaned lines. One source for
+// every platform: each widget layer supplies the components, and its
+// ui_orbl.h creates them from the form description, orbl.ui.
 #include "tform.hpp"
 #include "ui_orbl.h"
 
 class TORBL : public widgets::TForm, private Ui::TORBL {
-    Q_OBJECT
 public:
-    explicit TORBL(QWidget* parent = nullptr);
+    TORBL();
 
     // The components, created from the form description in this order:
     // f1 (opening marker and the per-line event), v (Start), ed (line editor),
@@ -24,11 +25,11 @@ public:
 
     // The handlers, set as the components' events by the constructor.
     // Start: asks for a subtitle file and cleans every line of it.
-    void ok(QObject* sender);
+    void ok(widgets::TObject* sender);
     // Cleans the line in the line editor into the result list.
-    void f(QObject* sender);
+    void f(widgets::TObject* sender);
     // On close after a run: offers to save the cleaned lines.
-    void cl(QObject* sender);
+    void cl(widgets::TObject* sender);
 };
 
 extern TORBL* ORBL;

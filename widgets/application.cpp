@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "dialog_seam.hpp"
-#include "eabort.hpp"
+#include "components.hpp"
 
 namespace widgets {
 

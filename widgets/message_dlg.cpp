@@ -44,7 +44,30 @@ QMessageBox::StandardButton firstOf(QMessageBox::StandardButtons buttons) {
     return QMessageBox::NoButton;
 }
 
+QMessageBox::StandardButtons standardButtons(int buttons) {
+    QMessageBox::StandardButtons standard;
+    if (buttons & mbYes) standard |= QMessageBox::Yes;
+    if (buttons & mbNo) standard |= QMessageBox::No;
+    if (buttons & mbOk) standard |= QMessageBox::Ok;
+    if (buttons & mbCancel) standard |= QMessageBox::Cancel;
+    return standard;
+}
+
+ModalResult modalResultOf(QMessageBox::StandardButton button) {
+    switch (button) {
+        case QMessageBox::Yes: return mrYes;
+        case QMessageBox::No: return mrNo;
+        case QMessageBox::Ok: return mrOk;
+        case QMessageBox::Cancel: return mrCancel;
+        default: return mrNone;
+    }
+}
+
 }  // namespace
+
+ModalResult messageDlg(const std::string& text, MsgDlgType type, int buttons) {
+    return modalResultOf(messageDlg(QString::fromStdString(text), type, standardButtons(buttons)));
+}
 
 QMessageBox::StandardButton messageDlg(const QString& text, MsgDlgType type, QMessageBox::StandardButtons buttons) {
     MessageRequest request;

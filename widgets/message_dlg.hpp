@@ -3,11 +3,15 @@
 // the type; the first of the buttons is the default.
 #include <QMessageBox>
 #include <QString>
+#include <string>
+
+#include "components.hpp"
 
 namespace widgets {
 
-enum class MsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
-
 QMessageBox::StandardButton messageDlg(const QString& text, MsgDlgType type, QMessageBox::StandardButtons buttons);
+
+// The same, in the handlers' terms: UTF-8 text, MsgDlgButton flags.
+ModalResult messageDlg(const std::string& text, MsgDlgType type, int buttons);
 
 }  // namespace widgets

@@ -10,9 +10,12 @@
 
 namespace widgets {
 
+// Whatever sends an event.
+using TObject = QObject;
+
 class TNotifyEvent {
 public:
-    using Handler = std::function<void(QObject* sender)>;
+    using Handler = std::function<void(TObject* sender)>;
 
     TNotifyEvent& operator=(Handler handler) {
         handler_ = std::move(handler);
@@ -23,7 +26,7 @@ public:
     // Calls the handler, if one is set, as an event handler: what it throws
     // stops here and is shown in the standard error box (EAbort silently).
     // Returns false if it threw.
-    bool operator()(QObject* sender) const {
+    bool operator()(TObject* sender) const {
         if (!handler_) return true;
         return dispatchEvent([&] { handler_(sender); });
     }

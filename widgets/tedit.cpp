@@ -1,6 +1,8 @@
 #include "tedit.hpp"
 
-#include "clipboard.hpp"
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "line_text.hpp"
 
 namespace widgets {
@@ -13,10 +15,10 @@ void TEdit::setText(std::string_view line, const orbelin::LineList* source) {
     if (isVisible()) QLineEdit::setText(widgets::displayText(line, encoding()));
 }
 
-void TEdit::cutToClipboard() {
-    const std::string_view piece = editor_.cut();
-    if (piece.empty()) return;
-    Clipboard::stage(piece, encoding());
+void TEdit::publishCuts() const {
+    const std::string_view piece = editor_.clipboard();
+    if (piece.empty()) return;  // nothing was ever cut: the clipboard is not ours
+    QGuiApplication::clipboard()->setText(widgets::displayText(piece, encoding()));
 }
 
 void TEdit::showEvent(QShowEvent* event) {

@@ -27,9 +27,15 @@ public:
     [[nodiscard]] std::size_t selLength() const { return editor_.selLength(); }
     // 1-based position of `sub` in the text, 0 if absent; copies nothing.
     [[nodiscard]] std::size_t position(std::string_view sub) const { return editor_.position(sub); }
-    // Removes the selection and places it on the clipboard; an empty
-    // selection changes nothing.
-    void cutToClipboard();
+    // Removes the selection and places it on the editor's clipboard; an
+    // empty selection changes nothing. The system clipboard hears of it in
+    // publishCuts().
+    void cutToClipboard() { editor_.cutToClipboard(); }
+    // Writes the last piece cut, if any, to the system clipboard. Writing it
+    // costs a round trip to the display server, so a run that cuts millions
+    // of pieces writes only the last, once; no event is processed meanwhile,
+    // so nobody could have read the ones skipped.
+    void publishCuts() const;
 
     [[nodiscard]] orbelin::LineEditor& editor() noexcept { return editor_; }
     [[nodiscard]] const orbelin::LineEditor& editor() const noexcept { return editor_; }
@@ -45,6 +51,19 @@ protected:
 private:
     orbelin::LineEditor editor_;
     const orbelin::LineList* source_ = nullptr;
+};
+
+// The cuts of a run reach the system clipboard once, when the run ends,
+// whether it finished or failed part way.
+class PublishCutsAtEnd {
+public:
+    explicit PublishCutsAtEnd(const TEdit& editor) : editor_(editor) {}
+    ~PublishCutsAtEnd() { editor_.publishCuts(); }
+    PublishCutsAtEnd(const PublishCutsAtEnd&) = delete;
+    PublishCutsAtEnd& operator=(const PublishCutsAtEnd&) = delete;
+
+private:
+    const TEdit& editor_;
 };
 
 }  // namespace widgets

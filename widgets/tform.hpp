@@ -15,6 +15,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
+#include <string>
 
 #include "frame_placer.hpp"
 #include "notify_event.hpp"
@@ -43,6 +44,7 @@ public:
 
     [[nodiscard]] QString caption() const { return windowTitle(); }
     void setCaption(const QString& caption) { setWindowTitle(caption); }
+    void setCaption(const std::string& utf8) { setCaption(QString::fromStdString(utf8)); }
 
     [[nodiscard]] int left() const { return outer_.left(); }
     [[nodiscard]] int top() const { return outer_.top(); }

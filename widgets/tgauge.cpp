@@ -93,7 +93,6 @@ void TGauge::repaintNow() {
 }
 
 void TGauge::paintEvent(QPaintEvent*) {
-    ++paintCount_;
     const int percent = shownPercent();
     const int w = width();
     const int h = height();

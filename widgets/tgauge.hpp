@@ -48,10 +48,6 @@ public:
     // What the gauge writes across itself, such as "57%".
     [[nodiscard]] QString text() const;
 
-    // How many times the gauge has been painted, so callers can check that
-    // a long run of progress steps does not repaint on every step.
-    [[nodiscard]] int paintCount() const noexcept { return paintCount_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -67,7 +63,6 @@ private:
     QColor backColor_{Qt::white};
     QColor textColor_{Qt::black};
     bool showText_ = true;
-    int paintCount_ = 0;
 };
 
 }  // namespace widgets

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "dialog_seam.hpp"
+#include "tstrings.hpp"
 
 namespace widgets {
 
@@ -29,6 +30,8 @@ QString TOpenDialog::withDefaultExt(const QString& chosen) const {
     if (QFileInfo(chosen).fileName().contains(QLatin1Char('.'))) return chosen;
     return chosen + QLatin1Char('.') + defaultExt_;
 }
+
+std::string TOpenDialog::fileName() const { return nativePath(fileName_); }
 
 bool TOpenDialog::execute() {
     OpenFileRequest request;

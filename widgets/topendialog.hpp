@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <string>
 
 namespace widgets {
 
@@ -12,7 +13,7 @@ class TOpenDialog : public QWidget {
     Q_PROPERTY(QString title READ title WRITE setTitle)
     Q_PROPERTY(QString filter READ filter WRITE setFilter)
     Q_PROPERTY(QString defaultExt READ defaultExt WRITE setDefaultExt)
-    Q_PROPERTY(QString fileName READ fileName WRITE setFileName)
+    Q_PROPERTY(QString fileName READ fileNameText WRITE setFileName)
     Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex)
 public:
     explicit TOpenDialog(QWidget* parent = nullptr);
@@ -28,7 +29,9 @@ public:
     void setFilter(const QString& filter) { filter_ = filter; }
     [[nodiscard]] QString defaultExt() const { return defaultExt_; }
     void setDefaultExt(const QString& ext) { defaultExt_ = ext; }
-    [[nodiscard]] QString fileName() const { return fileName_; }
+    // The chosen file's path as the file system names it.
+    [[nodiscard]] std::string fileName() const;
+    [[nodiscard]] QString fileNameText() const { return fileName_; }
     void setFileName(const QString& name) { fileName_ = name; }
     // 1-based, like the filter's entries are counted.
     [[nodiscard]] int filterIndex() const { return filterIndex_; }

@@ -20,7 +20,6 @@ void TStrings::add(std::string_view line) {
 
 void TStrings::add(const TEdit& editor) {
     if (editor.source()) {
-        lines_.followFileOf(*editor.source());
         orbelin::appendCleaned(editor.editor(), *editor.source(), lines_);
     } else {
         lines_.append(editor.editor().text());
@@ -33,11 +32,11 @@ void TStrings::clear() {
     changed();
 }
 
-void TStrings::loadFromFile(const QString& path) {
-    orbelin::loadLineFile(nativePath(path), lines_);
+void TStrings::loadFromFile(const std::string& path) {
+    orbelin::loadLineFile(path, lines_);
     changed();
 }
 
-void TStrings::saveToFile(const QString& path) const { orbelin::saveLineFile(lines_, nativePath(path)); }
+void TStrings::saveToFile(const std::string& path) const { orbelin::saveLineFile(lines_, path); }
 
 }  // namespace widgets

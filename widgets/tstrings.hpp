@@ -25,6 +25,7 @@ public:
     // Appends a copy of `line`. Throws orbelin::InsertError if refused.
     void add(std::string_view line);
     // Appends the line editor's text, sharing its source list's bytes.
+    // Saving follows the source's file only through followFileOf.
     void add(const TEdit& editor);
 
     void clear();
@@ -34,10 +35,10 @@ public:
     void followFileOf(const TStrings& source) { lines_.followFileOf(source.lines_); }
 
     // Replaces the lines with those of a file; on failure they stay as they were.
-    void loadFromFile(const QString& path);
+    void loadFromFile(const std::string& path);
     // Writes the lines, each followed by CR LF; the file is replaced only
     // when everything was written.
-    void saveToFile(const QString& path) const;
+    void saveToFile(const std::string& path) const;
 
     [[nodiscard]] const orbelin::LineList& lines() const noexcept { return lines_; }
     [[nodiscard]] orbelin::LineList& lines() noexcept { return lines_; }

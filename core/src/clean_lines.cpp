@@ -14,16 +14,11 @@ void appendCleaned(const LineEditor& editor, const LineList& source, LineList& r
 std::string cleanLines(const LineList& source, LineList& result, const Markers& markers) {
     result.followFileOf(source);
     result.reserve(result.size() + source.size());
-    result.keepTextOf(source);
     LineEditor editor;
     for (std::size_t i = 0; i < source.size(); ++i) {
         editor.setText(source[i]);
         cleanInEditor(editor, markers);
-        if (editor.head().empty()) {
-            result.appendKept(editor.tail());  // a suffix of the source line, kept above
-        } else {
-            result.append(editor.text());
-        }
+        appendCleaned(editor, source, result);
     }
     return std::string(editor.clipboard());
 }

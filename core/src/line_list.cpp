@@ -82,26 +82,11 @@ void LineList::append(std::string_view line) {
     copySpace_ -= line.size();
 }
 
-void LineList::appendShared(std::string_view line, const SharedText& owner) {
-    if (spans_.size() >= limit_) throw InsertError();
-    keepAlive(owner);
-    pushSpan({line.data(), line.size()});
-}
-
-void LineList::keepTextOf(const LineList& source) {
-    if (&source == this || source.owners_.empty()) return;
-    const char* last = source.owners_.back().get();
-    if (adoptedFrom_ == &source && adoptedCount_ == source.owners_.size() && adoptedLast_ == last) return;
+void LineList::adoptAllTextOf(const LineList& source) {
     for (const SharedText& owner : source.owners_) keepAlive(owner);
     adoptedFrom_ = &source;
     adoptedCount_ = source.owners_.size();
-    adoptedLast_ = last;
-}
-
-void LineList::appendShared(std::string_view line, const LineList& source) {
-    if (spans_.size() >= limit_) throw InsertError();
-    keepTextOf(source);
-    pushSpan({line.data(), line.size()});
+    adoptedLast_ = source.owners_.back().get();
 }
 
 void LineList::reserve(std::size_t lines) {

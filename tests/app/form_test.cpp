@@ -13,7 +13,7 @@
 
 #include "application.hpp"
 #include "dialog_seam.hpp"
-#include "eabort.hpp"
+#include "components.hpp"
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/line_file.hpp"
 #include "rule_cases.hpp"
@@ -232,7 +232,7 @@ private slots:
         writeAll(path("noext"), "{1}{2}typed\r\n");
         runOn(path("noext"));
         QCOMPARE(linesOf(form->m2->items()), QStringList({"typed"}));
-        QCOMPARE(form->op->fileName(), path("noext"));
+        QCOMPARE(form->op->fileNameText(), path("noext"));
     }
 
     void aMissingNameWithoutExtensionGetsTheDefaultExtension() {
@@ -391,8 +391,9 @@ private slots:
         QCOMPARE(linesOf(form->m2->items()), QStringList({"a", "b", "c"}));
     }
 
-    void anErrorInsideTheLoopKeepsWhatWasCleanedForSaving() {
+    void aRunThatFailsPartWayLeavesNothingToSave() {
         writeAll(path("in.sub"), "{1}{2}a\r\n{1}{2}b\r\n{1}{2}c\r\n{1}{2}d\r\n");
+        writeAll(path("in.sub.clean"), "a complete older result\r\n");
         form->m2->items().lines().setCapacityLimit(2);
         runOn(path("in.sub"));
         QCOMPARE(onlyMessageText(), QStringLiteral("Unable to insert a line."));
@@ -403,10 +404,11 @@ private slots:
         QCOMPARE(form->pro->percentDone(), 50);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{2}"));
 
+        // Half the lines must not replace the whole older result: no question.
         DialogSeam::queueAnswer(QMessageBox::Yes);
         QVERIFY(form->close());
-        QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
-        QCOMPARE(readAll(path("in.sub.clean")), QByteArray("a\r\nb\r\n"));
+        QCOMPARE(DialogSeam::takeMessages().size(), 0u);
+        QCOMPARE(readAll(path("in.sub.clean")), QByteArray("a complete older result\r\n"));
     }
 
     void closingAsksOnceARunHappened_data() {

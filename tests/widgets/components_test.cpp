@@ -5,9 +5,8 @@
 #include <QtTest>
 
 #include "application.hpp"
-#include "clipboard.hpp"
 #include "dialog_seam.hpp"
-#include "eabort.hpp"
+#include "components.hpp"
 #include "line_text.hpp"
 #include "orbelin/line_list.hpp"
 #include "tbutton.hpp"
@@ -35,20 +34,35 @@ private slots:
         ed.setSelStart(0);  // an empty selection cuts nothing and leaves the clipboard
         ed.cutToClipboard();
         QCOMPARE(ed.text(), std::string("{1090}Good evening."));
-        Clipboard::publish();
+        ed.publishCuts();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{1025}"));
     }
 
-    void clipboardIsWrittenOnceWithTheLastStagedText() {
+    void theSystemClipboardGetsTheLastCutOnceAtTheEnd() {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        Clipboard::stage("{1}", orbelin::TextEncoding::Bytes);
-        Clipboard::stage("{2}", orbelin::TextEncoding::Bytes);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));  // not yet
-        Clipboard::publish();
+        TEdit ed;
+        {
+            const PublishCutsAtEnd publish(ed);
+            for (const char* line : {"{1}x", "{2}y", "no cut"}) {  // static text: the clipboard views it
+                ed.setText(line);
+                ed.setSelLength(ed.position("}"));
+                ed.cutToClipboard();
+                QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));  // not yet
+            }
+        }
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{2}"));
-        QGuiApplication::clipboard()->setText(QStringLiteral("after"));
-        Clipboard::publish();  // nothing staged since: nothing written
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("after"));
+    }
+
+    void anEditorThatCutNothingLeavesTheSystemClipboardAlone() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("theirs"));
+        TEdit ed;
+        {
+            const PublishCutsAtEnd publish(ed);
+            ed.setText("no braces");
+            ed.setSelLength(ed.position("}"));
+            ed.cutToClipboard();
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("theirs"));
     }
 
     void linesAreShownDecodedButStoredAsBytes_data() {
@@ -107,10 +121,10 @@ private slots:
         op.setFileName(QStringLiteral("/films/a.sub"));
         DialogSeam::queueOpenFile(std::nullopt);
         QVERIFY(!op.execute());
-        QCOMPARE(op.fileName(), QStringLiteral("/films/a.sub"));
+        QCOMPARE(op.fileName(), std::string("/films/a.sub"));
         DialogSeam::queueOpenFile(QStringLiteral("/films/b.txt"), 1);
         QVERIFY(op.execute());
-        QCOMPARE(op.fileName(), QStringLiteral("/films/b.txt"));
+        QCOMPARE(op.fileName(), std::string("/films/b.txt"));
         QCOMPARE(op.filterIndex(), 2);
         QCOMPARE(DialogSeam::takeOpenFileRequests().size(), 2u);
     }

@@ -75,7 +75,8 @@ void appendNumberedLines(widgets::TStrings& items, int count) {
     }
     const orbelin::SharedText owner = buffer;
     items.lines().reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) items.lines().appendShared({buffer.get() + i * kLength, kLength}, owner);
+    items.lines().keepText(owner);
+    for (int i = 0; i < count; ++i) items.lines().appendKept({buffer.get() + i * kLength, kLength});
 }
 
 // The vertical extent of the pixels in `columns` that differ from `background`.

@@ -36,6 +36,22 @@ bool hasPixel(const QImage& image, QRgb colour, int fromX, int toX) {
     return false;
 }
 
+// Counts the paint events a widget receives, as they arrive.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    [[nodiscard]] int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
 }  // namespace
 
 class GaugeTest : public QObject {
@@ -204,42 +220,44 @@ void GaugeTest::percentDoneTruncates() {
 void GaugeTest::repaintsOncePerPercentOfAMillionSteps() {
     TGauge gauge;
     makeProgramGauge(gauge);
+    const PaintCounter paints(gauge);
     gauge.show();
     QVERIFY(QTest::qWaitForWindowExposed(&gauge));
     QCoreApplication::processEvents();
 
     // Repaints are immediate: no event loop runs between these calls.
-    const int before = gauge.paintCount();
+    const int before = paints.count();
     gauge.setMaxValue(1000000);
-    QCOMPARE(gauge.paintCount(), before + 1);
+    QCOMPARE(paints.count(), before + 1);
     for (int progress = 1; progress <= 1000000; ++progress) gauge.setProgress(progress);
     // The new maximum, then 1% .. 100%, each shown as soon as it is reached:
     // at most 101 paints for a million steps.
-    QCOMPARE(gauge.paintCount() - before, 101);
+    QCOMPARE(paints.count() - before, 101);
     QCOMPARE(render(gauge).pixel(kWidth - 2, 1), rgb(kBar));
 }
 
 void GaugeTest::skipsRepaintsNobodyWouldSee() {
     TGauge gauge;
     makeProgramGauge(gauge);
+    const PaintCounter paints(gauge);
     gauge.setMaxValue(1000000);
     // Hidden: nothing to repaint.
     gauge.setProgress(500000);
     gauge.setMaxValue(2000000);
-    QCOMPARE(gauge.paintCount(), 0);
+    QCOMPARE(paints.count(), 0);
 
     gauge.show();
     QVERIFY(QTest::qWaitForWindowExposed(&gauge));
     QCoreApplication::processEvents();
-    const int before = gauge.paintCount();
+    const int before = paints.count();
     gauge.setProgress(500001);  // still 25%
     gauge.setProgress(519999);  // still 25%
     gauge.setMaxValue(2000000);  // unchanged
-    QCOMPARE(gauge.paintCount(), before);
+    QCOMPARE(paints.count(), before);
     gauge.setProgress(520000);  // 26%
-    QCOMPARE(gauge.paintCount(), before + 1);
+    QCOMPARE(paints.count(), before + 1);
     gauge.setMinValue(-1000000);  // the bar moves
-    QCOMPARE(gauge.paintCount(), before + 2);
+    QCOMPARE(paints.count(), before + 2);
 }
 
 QTEST_MAIN(GaugeTest)

@@ -58,21 +58,21 @@ public:
     // Appends a copy of `line`. Throws InsertError if the list refuses it.
     void append(std::string_view line);
 
-    // Appends `line` without copying; `owner` must hold the bytes of `line`.
-    // Throws InsertError if the list refuses it.
-    void appendShared(std::string_view line, const SharedText& owner);
-
-    // Appends `line` without copying; `line` must lie in text that `source`
-    // holds (a suffix of one of its lines, say). Throws InsertError if refused.
-    void appendShared(std::string_view line, const LineList& source);
-
     // Keeps `owner` alive for this list, so lines in it can be appended with
     // appendKept.
     void keepText(const SharedText& owner) { keepAlive(owner); }
 
     // Keeps the text of `source` alive for this list, so its lines (or parts
-    // of them) can be appended with appendKept.
-    void keepTextOf(const LineList& source);
+    // of them) can be appended with appendKept. Inline: a cleaning run asks
+    // for every line, and after the first time the answer is "kept already".
+    void keepTextOf(const LineList& source) {
+        if (&source == this || source.owners_.empty()) return;
+        if (adoptedFrom_ == &source && adoptedCount_ == source.owners_.size() &&
+            adoptedLast_ == source.owners_.back().get()) {
+            return;
+        }
+        adoptAllTextOf(source);
+    }
     // Appends `line` without copying; it must lie in text this list already
     // keeps alive. Throws InsertError if refused.
     void appendKept(std::string_view line) { pushSpan({line.data(), line.size()}); }
@@ -99,6 +99,7 @@ private:
     }
     void pushSpanSlow(Span s);
     void keepAlive(const SharedText& owner);
+    void adoptAllTextOf(const LineList& source);
     char* reserveCopySpace(std::size_t bytes);
 
     std::vector<Span, memory::LargeAllocator<Span>> spans_;
