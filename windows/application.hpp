@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "components/components.hpp"
+#include "components.hpp"
 
 struct HWND__;
 typedef HWND__* HWND;

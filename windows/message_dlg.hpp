@@ -3,7 +3,7 @@
 // icon following from the type; the first of the buttons is the default.
 #include <string>
 
-#include "components/components.hpp"
+#include "components.hpp"
 
 namespace widgets {
 

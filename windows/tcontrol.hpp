@@ -3,7 +3,7 @@
 // with itself; a TControl is one that has a child window on the form.
 #include <string>
 
-#include "components/components.hpp"
+#include "components.hpp"
 #include "notify_event.hpp"
 #include "win32.hpp"
 
@@ -26,6 +26,9 @@ private:
 
 class TControl : public TComponent {
 public:
+    // How a control is placed in its form: as set, or filling the client area.
+    enum TAlign { alNone, alClient };
+
     ~TControl() override;
 
     [[nodiscard]] HWND handle() const noexcept { return handle_; }
@@ -41,7 +44,7 @@ public:
     void setEnabled(bool enabled);
     [[nodiscard]] bool isEnabled() const;
     // Fills the form's client area, now and whenever the form is resized.
-    virtual void setAlign(TAlign align);
+    void setAlign(TAlign align);
     [[nodiscard]] TAlign align() const noexcept { return align_; }
     void setFont(HFONT font);
 

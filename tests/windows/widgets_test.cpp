@@ -214,7 +214,7 @@ struct ListTest : Widgets {
         list->setVisible(false);
     }
     void showFilled() {
-        list->setAlign(widgets::alClient);
+        list->setAlign(widgets::TCoolListBox::alClient);
         list->show();
         form->show();
         pump();
