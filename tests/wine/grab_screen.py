@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Saves the X screen named by DISPLAY as a PNG: python3 grab_screen.py OUT.png
+or prints one pixel's colour as "R G B": python3 grab_screen.py --pixel X Y.
 Uses libX11 through ctypes and zlib, so it needs no image tool."""
 import ctypes
 import ctypes.util
@@ -8,7 +9,7 @@ import sys
 import zlib
 
 
-def grab():
+def grab(x=0, y=0, size=None):
     x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XDefaultRootWindow.restype = ctypes.c_ulong
@@ -22,9 +23,9 @@ def grab():
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("grab_screen: cannot open the display")
-    width, height = x11.XDisplayWidth(display, 0), x11.XDisplayHeight(display, 0)
+    width, height = size or (x11.XDisplayWidth(display, 0), x11.XDisplayHeight(display, 0))
     root = x11.XDefaultRootWindow(display)
-    image = x11.XGetImage(display, root, 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+    image = x11.XGetImage(display, root, x, y, width, height, 0xFFFFFFFF, 2)  # ZPixmap
 
     # XImage: width, height, xoffset, format, data pointer, byte_order,
     # bitmap_unit, bitmap_bit_order, bitmap_pad, depth, bytes_per_line, bits_per_pixel
@@ -56,8 +57,12 @@ def png(width, height, data):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] == "--pixel":
+        _, _, d = grab(int(sys.argv[2]), int(sys.argv[3]), (1, 1))
+        print(d[1], d[2], d[3])
+        sys.exit(0)
     if len(sys.argv) != 2:
-        sys.exit("usage: grab_screen.py OUT.png")
+        sys.exit("usage: grab_screen.py OUT.png | --pixel X Y")
     w, h, d = grab()
     with open(sys.argv[1], "wb") as f:
         f.write(png(w, h, d))
