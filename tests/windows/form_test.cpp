@@ -10,6 +10,7 @@
 #include "dialog_seam.hpp"
 #include "test_support.hpp"
 #include "torbl.hpp"
+#include "tstrings.hpp"
 
 #include <commdlg.h>
 
@@ -279,6 +280,25 @@ TEST_F(FormFixture, ClosingBeforeAnyRunAsksNothing) {
     std::vector<ShownBox> shown;
     EXPECT_TRUE(closeWith({}, &shown));
     EXPECT_TRUE(shown.empty());
+}
+
+TEST(LinesOfTheForm, PathsBeyondTwoHundredSixtyCharacters) {
+    // Not through the dialog, whose buffer holds 260 characters; the lists
+    // hand any path to the core, which opens it as a long path.
+    TempDir dir;
+    std::wstring folder = dir.path();
+    for (int i = 0; folder.size() < 300; ++i) {
+        folder += L"\\" + std::wstring(40, wchar_t(L'a' + i));
+        CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    }
+    const std::wstring path = folder + L"\\film \u0219.sub";
+    dir.write(path.substr(dir.path().size() + 1), "{1}{2}far away\r\n");
+    widgets::TStrings source;
+    source.loadFromFile(utf8(path));
+    ASSERT_EQ(source.count(), 1u);
+    EXPECT_EQ(source[0], "{1}{2}far away");
+    source.saveToFile(utf8(path + L".clean"));
+    EXPECT_EQ(readFile(path + L".clean"), "{1}{2}far away\r\n");
 }
 
 // The answers to the question after a run.
