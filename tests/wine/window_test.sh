@@ -52,6 +52,7 @@ start_program() {
     xdotool mousemove 512 400
 }
 
+results_shown() { [[ $(python3 "$here/grab_screen.py" --pixel 200 300) == "192 192 192" ]]; }
 compact_window_shown() { [[ $(python3 "$here/grab_screen.py" --pixel 512 384) == "192 192 192" ]]; }
 
 key() {
@@ -75,7 +76,9 @@ run_with() {
     shot "dialog-$3"
     xdotool type --delay 30 "$(windows_path "$file")"
     key Return
-    sleep 1
+    # The results window (550 x 400 at 120, 75) shows its silver list where
+    # the desktop was.
+    wait_for results_shown || fail "no results window after starting with $start_keys"
 }
 
 subtitle=$'{1}{2}Good evening.\r\n{3}{4}How are you?\n{5}{6}Bye.'
