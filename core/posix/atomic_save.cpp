@@ -1,51 +1,27 @@
 #include "atomic_save.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <random>
+#include <memory>
+#include <vector>
 
 #include "orbelin/errors.hpp"
+#include "temporary_names.hpp"
 
 namespace orbelin {
 
 namespace {
 
 bool anonymousAllowed = true;
+int ownerChangeFailure = 0;
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Where writing through `path` would land: the end of its chain of symbolic
-// links, which need not exist yet.
-std::string followLinks(const std::string& path, const std::string& name) {
-    std::string at = path;
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st {};
-        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(at.c_str(), target, sizeof target);
-        if (length <= 0 || static_cast<std::size_t>(length) == sizeof target) throw CreateError(name);
-        const std::string next(target, static_cast<std::size_t>(length));
-        at = next.front() == '/' ? next : folderOf(at) + "/" + next;
-    }
-    throw CreateError(name);  // a loop of links
-}
-
-// Short, so any name the file system accepts for the output can be saved.
-std::string temporaryNameIn(const std::string& folder) {
-    static std::mt19937_64 random{std::random_device{}()};
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = folder + "/.orbelin-";
-    for (int i = 0; i < 8; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-    return name;
-}
+constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 bool isSameFile(const struct stat& st, const FileIdentity& file) {
     return file.known && static_cast<std::uint64_t>(st.st_dev) == file.device &&
@@ -55,73 +31,236 @@ bool isSameFile(const struct stat& st, const FileIdentity& file) {
 // Anonymous files are given a name through /proc.
 bool canNameAnonymousFiles() { return anonymousAllowed && ::access("/proc/self/fd", F_OK) == 0; }
 
+int changeOwner(int fd, uid_t uid, gid_t gid) {
+    if (ownerChangeFailure != 0) {
+        errno = ownerChangeFailure;
+        return -1;
+    }
+    return ::fchown(fd, uid, gid);
+}
+
+// Errors of fsync that only say a file cannot be flushed, not that data was lost.
+bool cannotSync(int error) { return error == EINVAL || error == EROFS; }
+
+std::vector<std::string> attributeNames(int fd, bool& ok) {
+    ok = true;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0) {
+            ok = errno == ENOTSUP;  // a file system without attributes has none
+            return {};
+        }
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got < 0 && errno == ERANGE) continue;  // attributes were added meanwhile
+        if (got < 0) break;
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', at);
+            names.emplace_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    }
+    ok = false;
+    return {};
+}
+
+bool attributeValue(int fd, const std::string& name, std::string& value) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        value.assign(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+    return false;
+}
+
+// Gives `to` exactly the extended attributes of `from` (an access ACL is one
+// of them); false if any cannot be read, written or removed.
+bool copyAttributes(int from, int to) {
+    bool ok = false;
+    const std::vector<std::string> names = attributeNames(from, ok);
+    if (!ok) return false;
+    std::string value;
+    std::string present;
+    for (const std::string& name : names) {
+        if (!attributeValue(from, name, value)) return false;
+        if (attributeValue(to, name, present) && present == value) continue;  // say, a security label
+        if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+    }
+    // What the new file got of its own (an ACL from the folder's default) goes.
+    for (const std::string& name : attributeNames(to, ok)) {
+        if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+        if (::fremovexattr(to, name.c_str()) != 0) return false;
+    }
+    return ok;
+}
+
+// Copies `size` bytes from the start of `from` to the start of `to`.
+bool copyBytes(int from, int to, off_t size) {
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    const std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
+    if (!block) return false;
+    for (off_t at = 0; at < size;) {
+        const ssize_t got = ::pread(from, block.get(), std::min<off_t>(kBlock, size - at), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t wrote = ::pwrite(to, block.get() + put, static_cast<std::size_t>(got - put), at + put);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) return false;
+            put += wrote;
+        }
+        at += got;
+    }
+    return true;
+}
+
+system::UniqueFd memoryFile() { return system::UniqueFd(::memfd_create("orbelin-save", MFD_CLOEXEC)); }
+
 }  // namespace
 
 void AtomicSave::setAnonymousTemporaries(bool allowed) { anonymousAllowed = allowed; }
+void AtomicSave::failOwnerChangesWith(int error) { ownerChangeFailure = error; }
 
-AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input)
-    : name_(path), target_(followLinks(path, path)), folder_(folderOf(target_)) {
-    struct stat existing {};
-    targetExists_ = ::stat(target_.c_str(), &existing) == 0;
-    if (targetExists_) {
-        if (S_ISDIR(existing.st_mode) || isSameFile(existing, input)) throw CreateError(name_);
-        // Permission bits do not stop root, but a read-only output is still a
-        // refusal the user asked for.
-        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) throw CreateError(name_);
-        if (!S_ISREG(existing.st_mode)) {
-            // A pipe nobody reads would block the open: refuse it instead.
-            fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
-            if (fd_ < 0) throw CreateError(name_);
-            ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-            direct_ = true;
-            return;
-        }
-    }
-    openTemporary(folder_);
-    if (targetExists_) {
-        // The new file takes the old one's owner and permissions; chown first,
-        // as it may clear set-id bits. Only root may give a file away (EPERM),
-        // and an owner this system cannot name (EINVAL) stays with us.
-        if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0 && errno != EPERM && errno != EINVAL) {
-            throw CreateError(name_);
-        }
-        if (::fchmod(fd_, existing.st_mode & 07777) != 0 && errno != EPERM) throw CreateError(name_);
+AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input) : name_(path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    base_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base_.empty() || base_ == "." || base_ == "..") throw CreateError(name_);
+
+    // Everything below is relative to the folder, so a folder whose path is
+    // near the system's limit takes any name it can hold.
+    folder_ = system::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    folderReadable_ = folder_.valid();
+    if (!folderReadable_) folder_ = system::UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_.valid()) throw CreateError(name_);
+
+    struct stat entry {};
+    const bool isLink = ::fstatat(folder_.get(), base_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode);
+    if (::fstatat(folder_.get(), base_.c_str(), &entry, 0) == 0) {
+        // Opening a pipe or a device can block or act on it: only regular files.
+        if (!S_ISREG(entry.st_mode)) throw CreateError(name_);
+        openExisting(input, isLink);
+    } else if (errno != ENOENT) {
+        throw CreateError(name_);
+    } else if (isLink) {
+        createThroughLink(input);
+    } else {
+        mode_ = Mode::Create;
+        if (!openTemporary(0666)) throw CreateError(name_);
     }
 }
 
-void AtomicSave::openTemporary(const std::string& folder) {
+AtomicSave::~AtomicSave() = default;
+
+void AtomicSave::openExisting(const FileIdentity& input, bool throughLink) {
+    constexpr int kFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    output_ = system::UniqueFd(::openat(folder_.get(), base_.c_str(), O_RDWR | kFlags));
+    outputReadable_ = output_.valid();
+    if (!outputReadable_ && errno == EACCES) {
+        output_ = system::UniqueFd(::openat(folder_.get(), base_.c_str(), O_WRONLY | kFlags));
+    }
+    if (!output_.valid() || ::fstat(output_.get(), &old_) != 0) throw CreateError(name_);
+    if (!S_ISREG(old_.st_mode) || isSameFile(old_, input)) throw CreateError(name_);
+    // Permission bits do not stop root, but a read-only output is still a
+    // refusal the user asked for.
+    if ((old_.st_mode & kAnyWrite) == 0) throw CreateError(name_);
+    ::fcntl(output_.get(), F_SETFL, ::fcntl(output_.get(), F_GETFL) & ~O_NONBLOCK);
+
+    // Renaming over a link's name would replace the link, not its file.
+    if (!throughLink && old_.st_nlink == 1 && prepareReplacement()) {
+        mode_ = Mode::Replace;
+    } else {
+        stageInPlace();
+    }
+}
+
+void AtomicSave::createThroughLink(const FileIdentity& input) {
+    // The kernel follows the link, or refuses to (a planted link in a shared
+    // folder), exactly as for any program writing to it.
+    output_ = system::UniqueFd(
+        ::openat(folder_.get(), base_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    outputReadable_ = output_.valid();
+    if (!output_.valid() || ::fstat(output_.get(), &old_) != 0) throw CreateError(name_);
+    if (!S_ISREG(old_.st_mode) || isSameFile(old_, input)) throw CreateError(name_);
+    ::fcntl(output_.get(), F_SETFL, ::fcntl(output_.get(), F_GETFL) & ~O_NONBLOCK);
+    stageInPlace();
+}
+
+void AtomicSave::stageInPlace() {
+    temporary_.reset();
+    cleanup_.removeNow();
+    named_ = false;
+    // Without reading the old content it could not be put back.
+    if (!outputReadable_) throw CreateError(name_);
+    staged_ = memoryFile();
+    if (!staged_.valid()) throw CreateError(name_);
+    mode_ = Mode::InPlace;
+}
+
+// A replacement that carries the old file's owner, permissions and
+// attributes; false, with no temporary left, where it cannot.
+bool AtomicSave::prepareReplacement() {
+    if (!openTemporary(0600)) return false;
+    struct stat fresh {};
+    bool carried = ::fstat(temporary_.get(), &fresh) == 0;
+    // Owner first: changing it may clear set-id bits.
+    if (carried && (fresh.st_uid != old_.st_uid || fresh.st_gid != old_.st_gid)) {
+        carried = changeOwner(temporary_.get(), fresh.st_uid == old_.st_uid ? static_cast<uid_t>(-1) : old_.st_uid,
+                              fresh.st_gid == old_.st_gid ? static_cast<gid_t>(-1) : old_.st_gid) == 0;
+    }
+    carried = carried && ::fchmod(temporary_.get(), old_.st_mode & 07777) == 0;
+    carried = carried && copyAttributes(output_.get(), temporary_.get());
+    if (carried) return true;
+    temporary_.reset();
+    cleanup_.removeNow();
+    named_ = false;
+    anonymous_ = false;
+    return false;
+}
+
+bool AtomicSave::openTemporary(mode_t permissions) {
     if (canNameAnonymousFiles()) {
-        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
+        temporary_ = system::UniqueFd(::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
+        if (temporary_.valid()) {
             anonymous_ = true;
-            return;
+            return true;
         }
         // Only a file system without anonymous files goes on to a named one.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw CreateError(name_);
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
     }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = temporaryNameIn(folder);
-        if (!cleanup_.arm(temporary)) throw CreateError(name_);
-        fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            namedTemp_ = temporary;
-            return;
-        }
-        cleanup_.disarm();
-        if (errno != EEXIST) throw CreateError(name_);
-    }
-    throw CreateError(name_);
+    return openNamedTemporary(permissions);
 }
 
-AtomicSave::~AtomicSave() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!namedTemp_.empty()) ::unlink(namedTemp_.c_str());
-    cleanup_.disarm();
+bool AtomicSave::openNamedTemporary(mode_t permissions) {
+    temporaries::removeStale(folder_.get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = temporaries::freshName();
+        if (!cleanup_.arm(folder_.get(), name)) return false;
+        temporary_ = system::UniqueFd(
+            ::openat(folder_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions));
+        if (temporary_.valid()) {
+            temporaryName_ = name;
+            named_ = true;
+            return true;
+        }
+        cleanup_.disarm();
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 void AtomicSave::write(const char* data, std::size_t size) {
+    const int fd = mode_ == Mode::InPlace ? staged_.get() : temporary_.get();
     while (size > 0) {
-        const ssize_t put = ::write(fd_, data, size);
+        const ssize_t put = ::write(fd, data, size);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) throw WriteError();
         data += put;
@@ -130,38 +269,69 @@ void AtomicSave::write(const char* data, std::size_t size) {
 }
 
 void AtomicSave::commit() {
-    // Flush to disk before the rename, so a crash never leaves a short file
-    // under the output's name. Devices that cannot sync are not an error.
-    if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) throw WriteError();
-    if (anonymous_) linkAnonymousTemporary();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throw WriteError();
-    if (direct_) return;
-    if (!namedTemp_.empty()) renameIntoPlace(namedTemp_);
-
-    // The new name is only safe from a power loss once its folder is on disk.
-    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return;  // a folder we may not read cannot be flushed by us
-    const bool synced = ::fsync(folder) == 0 || errno == EINVAL || errno == EROFS;
-    ::close(folder);
-    if (!synced) throw WriteError();
+    if (mode_ == Mode::InPlace) {
+        commitInPlace();
+    } else {
+        commitReplacement();
+    }
 }
 
-void AtomicSave::linkAnonymousTemporary() {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    if (!targetExists_) {
+void AtomicSave::commitInPlace() {
+    const off_t newSize = ::lseek(staged_.get(), 0, SEEK_END);
+    if (newSize < 0) throw WriteError();
+    const signals::Deferred termination(cleanup_);
+    // Another save of the same file waits for this one instead of mixing.
+    while (::flock(output_.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat now {};
+    system::UniqueFd kept = memoryFile();
+    if (::fstat(output_.get(), &now) != 0 || !kept.valid() || !copyBytes(output_.get(), kept.get(), now.st_size)) {
+        throw WriteError();  // nothing written yet
+    }
+    const auto written = [&] {
+        return copyBytes(staged_.get(), output_.get(), newSize) && ::ftruncate(output_.get(), newSize) == 0 &&
+               (::fdatasync(output_.get()) == 0 || cannotSync(errno));
+    };
+    if (written()) return;
+    // Never a half file: the old content goes back as it was.
+    if (copyBytes(kept.get(), output_.get(), now.st_size)) {
+        if (::ftruncate(output_.get(), now.st_size) == 0) ::fdatasync(output_.get());
+    }
+    throw WriteError();
+}
+
+void AtomicSave::commitReplacement() {
+    // Flush to disk before the rename, so a crash never leaves a short file
+    // under the output's name.
+    if (::fdatasync(temporary_.get()) != 0 && !cannotSync(errno)) throw WriteError();
+    if (anonymous_) nameAnonymousTemporary();
+    if (!temporary_.close()) throw WriteError();
+    if (named_) {
+        if (::renameat(folder_.get(), temporaryName_.c_str(), folder_.get(), base_.c_str()) != 0) {
+            throw CreateError(name_);
+        }
+        cleanup_.disarm();
+        named_ = false;
+    }
+    syncFolder();
+}
+
+void AtomicSave::nameAnonymousTemporary() {
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary_.get());
+    if (mode_ == Mode::Create) {
         // Nothing to replace: the file gets its final name in one step.
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
-        if (errno != EEXIST) throw CreateError(name_);
+        if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), base_.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+        if (errno != EEXIST) throw CreateError(name_);  // another save got there first: replace it
     }
     // A link cannot replace a file; a rename can. The name exists only
     // between the two calls, and a signal meanwhile removes it.
+    temporaries::removeStale(folder_.get());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = temporaryNameIn(folder_);
-        if (!cleanup_.arm(temporary)) throw CreateError(name_);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            namedTemp_ = temporary;
+        const std::string name = temporaries::freshName();
+        if (!cleanup_.arm(folder_.get(), name)) throw CreateError(name_);
+        if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporaryName_ = name;
+            named_ = true;
             return;
         }
         cleanup_.disarm();
@@ -170,10 +340,10 @@ void AtomicSave::linkAnonymousTemporary() {
     throw CreateError(name_);
 }
 
-void AtomicSave::renameIntoPlace(const std::string& temporary) {
-    if (::rename(temporary.c_str(), target_.c_str()) != 0) throw CreateError(name_);
-    namedTemp_.clear();
-    cleanup_.disarm();
+void AtomicSave::syncFolder() {
+    // The new name is only safe from a power loss once its folder is on disk.
+    if (!folderReadable_) return;  // a folder we may not read cannot be flushed by us
+    if (::fsync(folder_.get()) != 0 && !cannotSync(errno)) throw WriteError();
 }
 
 }  // namespace orbelin

@@ -1,5 +1,6 @@
 #include "signal_guards.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,16 +24,27 @@ constexpr int kTerminating[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr std::size_t kCount = std::size(kTerminating);
 
 // Read by the handler, so plain storage and a lock-free flag only.
-char armedPath[4096];
+char armedName[256];
+int armedFolder = -1;
 std::atomic<bool> armed{false};
+// While a file is rewritten in place, a terminating signal only leaves its
+// number here, whichever thread it reaches; it is raised again afterwards.
+std::atomic<bool> holding{false};
+std::atomic<int> heldSignal{0};
 struct sigaction previousActions[kCount];
 bool installed[kCount];
 
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void removeAndPassOn(int signal) {
     const int savedErrno = errno;
-    if (armed.exchange(false)) ::unlink(armedPath);
+    if (holding.load()) {
+        heldSignal.store(signal);
+        errno = savedErrno;
+        return;
+    }
+    if (armed.exchange(false)) ::unlinkat(armedFolder, armedName, 0);
     // Then what the signal would have done: restore that and raise it again;
     // it arrives once this handler returns.
     for (std::size_t i = 0; i < kCount; ++i) {
@@ -54,6 +66,7 @@ RemoveOnTermination::RemoveOnTermination() {
         if (!installed[i]) continue;
         struct sigaction remove {};
         remove.sa_handler = removeAndPassOn;
+        remove.sa_flags = SA_RESTART;  // a held signal must not cut a write short
         sigemptyset(&remove.sa_mask);
         for (int other : kTerminating) sigaddset(&remove.sa_mask, other);
         ::sigaction(kTerminating[i], &remove, &previousActions[i]);
@@ -61,20 +74,35 @@ RemoveOnTermination::RemoveOnTermination() {
 }
 
 RemoveOnTermination::~RemoveOnTermination() {
-    disarm();
+    removeNow();
     for (std::size_t i = 0; i < kCount; ++i) {
         if (installed[i]) ::sigaction(kTerminating[i], &previousActions[i], nullptr);
     }
 }
 
-bool RemoveOnTermination::arm(const std::string& path) {
-    if (path.size() >= sizeof armedPath) return false;
+bool RemoveOnTermination::arm(int folder, const std::string& name) {
+    if (name.size() >= sizeof armedName) return false;
     armed.store(false);
-    std::memcpy(armedPath, path.c_str(), path.size() + 1);
+    std::memcpy(armedName, name.c_str(), name.size() + 1);
+    armedFolder = folder;
     armed.store(true);
     return true;
 }
 
 void RemoveOnTermination::disarm() noexcept { armed.store(false); }
+
+void RemoveOnTermination::removeNow() noexcept {
+    if (armed.exchange(false)) ::unlinkat(armedFolder, armedName, 0);
+}
+
+Deferred::Deferred(const RemoveOnTermination& /*handlers*/) {
+    heldSignal.store(0);
+    holding.store(true);
+}
+
+Deferred::~Deferred() {
+    holding.store(false);
+    if (const int signal = heldSignal.exchange(0)) removeAndPassOn(signal);
+}
 
 }  // namespace orbelin::signals

@@ -20,8 +20,9 @@ private:
 };
 
 // While armed, SIGTERM, SIGINT or SIGHUP first remove the named temporary
-// file, then end the program as they would have. One file at a time: saves
-// happen one after the other on the GUI thread.
+// file, then end the program as they would have; destroying the object while
+// armed removes it too, so no way out of a save leaves it behind. One file at
+// a time: saves happen one after the other on the GUI thread.
 class RemoveOnTermination {
 public:
     RemoveOnTermination();
@@ -29,10 +30,24 @@ public:
     RemoveOnTermination(const RemoveOnTermination&) = delete;
     RemoveOnTermination& operator=(const RemoveOnTermination&) = delete;
 
-    // Returns false if `path` is too long to hold (the caller then must not
-    // create a file under that name).
-    bool arm(const std::string& path);
-    void disarm() noexcept;
+    // The file `name` in the open folder `folder`, which must stay open while
+    // armed. Returns false if the name is too long to hold (the caller then
+    // must not create a file under that name).
+    bool arm(int folder, const std::string& name);
+    void disarm() noexcept;       // the file is no longer ours to remove
+    void removeNow() noexcept;    // removes the file, if armed, and disarms
+};
+
+// Holds SIGTERM, SIGINT and SIGHUP back for the life of the object, in
+// whatever thread they arrive: the handlers of `handlers` keep the signal
+// and it takes effect once the object ends, so a file being rewritten in
+// place is never left half done by them.
+class Deferred {
+public:
+    explicit Deferred(const RemoveOnTermination& handlers);
+    ~Deferred();
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
 };
 
 }  // namespace orbelin::signals

@@ -76,10 +76,6 @@ TEST(SaveLineFile, OutputThatCannotBeCreatedIsACreateErrorWithTheOutputName) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.clean")));
 }
 
-TEST(SaveLineFile, AFullDeviceIsAStreamWriteError) {
-    EXPECT_EQ(messageOf<WriteError>([] { saveLineFile(listOf({"x"}), "/dev/full"); }), "Stream write error");
-}
-
 // Makes every write past `bytes` fail, as a full disk would, for one scope.
 // SIGXFSZ keeps its default action, which ends the process: the save itself
 // must keep it from doing so.

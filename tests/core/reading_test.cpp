@@ -4,9 +4,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
@@ -19,12 +25,9 @@ namespace {
 using testing::TempDir;
 
 // Reads `path` as if the file system had reported `reportedSize` at open.
-reading::FileText readReporting(const std::string& path, std::size_t reportedSize) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    EXPECT_GE(fd, 0);
-    reading::FileText text = reading::readToEnd(fd, reportedSize);
-    ::close(fd);
-    return text;
+reading::FileText readReporting(const std::string& path, std::uint64_t reportedSize) {
+    system::InputFile file(path);
+    return reading::readText(file, reportedSize);
 }
 
 // Lines of a file of `bytes` bytes: short lines, each ending in CR LF except
@@ -48,7 +51,7 @@ std::vector<std::string> splitReference(const std::string& text) {
     return lines;
 }
 
-TEST(ReadToEnd, AFileOfAnySizeIsReadExactlyWhateverSizeWasReported) {
+TEST(ReadText, AFileOfAnySizeIsReadExactlyWhateverSizeWasReported) {
     TempDir dir;
     // Files of (reported + 1) x 2^k bytes fill every buffer the reading grows
     // to exactly; the sizes around them and a lie in the other direction too.
@@ -68,14 +71,18 @@ TEST(ReadToEnd, AFileOfAnySizeIsReadExactlyWhateverSizeWasReported) {
     }
 }
 
-TEST(ReadToEnd, MemoryThatCannotBeHadIsOutOfMemory) {
+TEST(ReadText, MemoryThatCannotBeHadIsOutOfMemory) {
     TempDir dir;
-    testing::writeFile(dir.file("in"), "{1}{2}x\r\n");
-    try {
-        readReporting(dir.file("in"), std::size_t{1} << 60);  // more than any address space
-        FAIL() << "no error";
-    } catch (const OutOfMemoryError& e) {
-        EXPECT_STREQ(e.what(), "Out of memory");
+    // Past the first small buffer, so the reported size is what is asked for next.
+    testing::writeFile(dir.file("in"), std::string(1 << 20, 'x'));
+    // More than any address space, up to the largest size there is.
+    for (const std::uint64_t reported : {std::uint64_t{1} << 60, ~std::uint64_t{0}}) {
+        try {
+            readReporting(dir.file("in"), reported);
+            ADD_FAILURE() << "no error, " << reported << " reported";
+        } catch (const OutOfMemoryError& e) {
+            EXPECT_STREQ(e.what(), "Out of memory");
+        }
     }
 }
 
@@ -87,6 +94,97 @@ TEST(LoadLineFile, FilesThatReportNoSizeAreReadWhole) {
     const LineList status = loadLineFile("/proc/self/status");
     ASSERT_GT(status.size(), 5u);
     EXPECT_EQ(status[0].substr(0, 5), "Name:");
+}
+
+TEST(ReadText, TheTextEndsAtItsFirstNulWhereverTheReadsFallAndNothingAfterIsKept) {
+    TempDir dir;
+    // At the start, inside the first buffer, on either side of its end, and
+    // in a later read.
+    for (const std::size_t nulAt : {0ul, 3ul, 65535ul, 65536ul, 65537ul, 300000ul}) {
+        std::string bytes = textOf(1 << 20);
+        bytes[nulAt] = '\0';
+        testing::writeFile(dir.file("in"), bytes);
+        for (const std::uint64_t reported : {std::uint64_t{0}, std::uint64_t{1} << 20}) {
+            const reading::FileText read = readReporting(dir.file("in"), reported);
+            ASSERT_EQ(read.size, nulAt) << reported << " reported";
+            ASSERT_EQ(std::string(read.data.get(), read.size), bytes.substr(0, nulAt));
+            ASSERT_EQ(read.data.get()[read.size], '\0');
+        }
+    }
+}
+
+// Peak memory of this process since the last reset, in KiB.
+long peakKiB() {
+    const std::string status = testing::readFile("/proc/self/status");
+    const std::size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+TEST(LoadLineFile, AHugeFileThatStartsWithNulCostsOneSmallBuffer) {
+    TempDir dir;
+    const std::string path = dir.file("sparse.sub");
+    {
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{8} << 30), 0) << "no room for a sparse 8 GiB file";  // zeros, no blocks
+        ::close(fd);
+    }
+    // In a child whose address space cannot hold the file's size, with its
+    // peak memory measured from here.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string status = testing::readFile("/proc/self/status");
+        const long sizeKiB = std::stol(status.substr(status.find("VmSize:") + 7));
+        const rlimit limit{static_cast<rlim_t>(sizeKiB + (512 << 10)) << 10, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+        testing::writeFile("/proc/self/clear_refs", "5");  // resets the peak
+        const long before = peakKiB();
+        try {
+            const LineList lines = loadLineFile(path);
+            if (lines.size() != 0) _exit(11);
+        } catch (const Error&) {
+            _exit(12);
+        }
+        _exit(peakKiB() - before < (32 << 10) ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "11: lines found, 12: an error, 13: 32 MiB or more used";
+}
+
+TEST(ReadText, AFileLongerThanItsSizeAtOpenIsReadUpToTheAllowance) {
+    TempDir dir;
+    const std::size_t reported = 1000;
+    testing::writeFile(dir.file("in"), std::string(reported + reading::kGrowthAllowance + (1 << 20), 'y'));
+    const reading::FileText read = readReporting(dir.file("in"), reported);
+    EXPECT_EQ(read.size, reported + reading::kGrowthAllowance);
+    EXPECT_EQ(read.data.get()[read.size], '\0');
+}
+
+TEST(ReadText, AFileAnotherProgramKeepsAppendingToEnds) {
+    TempDir dir;
+    const std::string path = dir.file("growing");
+    testing::writeFile(path, "");
+    const pid_t writer = ::fork();  // as `yes > growing`, up to 256 MiB
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+        const std::string block = textOf(1 << 20);
+        for (int i = 0; i < 256; ++i) {
+            if (::write(fd, block.data(), block.size()) < 0) break;
+        }
+        _exit(0);
+    }
+    while (std::filesystem::file_size(path) < (1u << 20)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    system::InputFile file(path);
+    const std::uint64_t sizeAtOpen = file.sizeAtOpen();
+    const reading::FileText read = reading::readText(file, sizeAtOpen);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_GE(read.size, sizeAtOpen);
+    EXPECT_LE(read.size, sizeAtOpen + reading::kGrowthAllowance);
 }
 
 }  // namespace

@@ -99,25 +99,39 @@ TEST(SaveSafety, ReplacingAnotherUsersFileKeepsItsOwnerAndGroup) {
     EXPECT_EQ(readFile(output), "new\r\n");
 }
 
-// A save running in a child process, interrupted by a signal.
+// A save running in a child process, interrupted by a signal: through an
+// anonymous or a named temporary, or in place (the output has a second link).
+enum class Way { Anonymous, Named, InPlace };
+
 struct Interruption {
     int signal;
-    bool anonymousTemporaries;
+    Way way;
 };
 
-void PrintTo(const Interruption& i, std::ostream* os) {
-    *os << strsignal(i.signal) << (i.anonymousTemporaries ? ", anonymous temporary" : ", named temporary");
+const char* nameOf(Way way) {
+    return way == Way::Anonymous ? "Anonymous" : way == Way::Named ? "Named" : "InPlace";
 }
+
+void PrintTo(const Interruption& i, std::ostream* os) { *os << strsignal(i.signal) << ", " << nameOf(i.way); }
 
 class SaveInterrupted : public ::testing::TestWithParam<Interruption> {};
 
 // Whether `pid` has a temporary file of ours open in `folder` (a named one
-// shows in the folder, an anonymous one only among the process's files).
-bool savingInto(pid_t pid, const TempDir& dir) {
+// shows in the folder, an anonymous one only among the process's files), or,
+// in place, is rewriting the output: the new lines and the old ones are then
+// both held in memory files.
+bool savingInto(pid_t pid, const TempDir& dir, Way way) {
+    std::error_code ec;
+    if (way == Way::InPlace) {
+        int held = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+            held += std::filesystem::read_symlink(fd.path(), ec).string().rfind("/memfd:", 0) == 0;
+        }
+        return held >= 2;
+    }
     for (const std::string& name : dir.entries()) {
         if (name.rfind(".orbelin-", 0) == 0) return true;
     }
-    std::error_code ec;
     for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
         const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
         if (target.rfind(dir.path().string() + "/#", 0) == 0) return true;
@@ -127,9 +141,17 @@ bool savingInto(pid_t pid, const TempDir& dir) {
 
 TEST_P(SaveInterrupted, LeavesNoTemporaryAndTheOldOutputWhole) {
     const Interruption interruption = GetParam();
-    TempDir dir;
+    // In place, on a disk in memory where flushing costs nothing, so the
+    // signal lands while the old lines are being overwritten.
+    const bool inMemory = interruption.way == Way::InPlace && std::filesystem::is_directory("/dev/shm");
+    TempDir dir(inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path());
     const std::string output = dir.file("film.sub.clean");
     writeFile(output, "the previous output\r\n");
+    Names expectedEntries{"film.sub.clean"};
+    if (interruption.way == Way::InPlace) {
+        std::filesystem::create_hard_link(output, dir.file("second.clean"));
+        expectedEntries.push_back("second.clean");
+    }
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -137,17 +159,40 @@ TEST_P(SaveInterrupted, LeavesNoTemporaryAndTheOldOutputWhole) {
         // Saves over and over until the signal ends it, as the signal would
         // end the program: with its default action.
         for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
-        AtomicSave::setAnonymousTemporaries(interruption.anonymousTemporaries);
-        LineList big;
-        for (int i = 0; i < 400'000; ++i) big.append("a line of the new output, long enough");
-        for (;;) saveLineFile(big, output);
+        // A second thread, as a program with a user interface has, which the
+        // signal may reach instead of the saving one.
+        std::thread([] {
+            for (;;) ::pause();
+        }).detach();
+        AtomicSave::setAnonymousTemporaries(interruption.way == Way::Anonymous);
+        // Two outputs in turn, so a save cut short would mix them.
+        LineList first;
+        LineList second;
+        for (int i = 0; i < 400'000; ++i) first.append("a line of the new output, long enough");
+        for (int i = 0; i < 400'000; ++i) second.append("b line of the new output, long enough");
+        for (;;) {
+            saveLineFile(first, output);
+            saveLineFile(second, output);
+        }
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool caughtSaving = false;
     while (!caughtSaving && std::chrono::steady_clock::now() < deadline) {
-        caughtSaving = savingInto(child, dir);
+        caughtSaving = savingInto(child, dir, interruption.way);
         if (!caughtSaving) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (caughtSaving && interruption.way == Way::InPlace) {
+        // Then until the overwriting has begun: the file changes size or time.
+        struct stat before {};
+        ::stat(output.c_str(), &before);
+        for (struct stat now {}; std::chrono::steady_clock::now() < deadline;) {
+            if (::stat(output.c_str(), &now) == 0 &&
+                (now.st_size != before.st_size || now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+                 now.st_mtim.tv_nsec != before.st_mtim.tv_nsec)) {
+                break;
+            }
+        }
     }
     ::kill(child, interruption.signal);
     int status = 0;
@@ -156,21 +201,71 @@ TEST_P(SaveInterrupted, LeavesNoTemporaryAndTheOldOutputWhole) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), interruption.signal);
 
-    EXPECT_EQ(dir.entries(), (Names{"film.sub.clean"}));
+    EXPECT_EQ(sorted(dir.entries()), expectedEntries);
     const std::string left = readFile(output);
-    std::string complete;
-    for (int i = 0; i < 400'000; ++i) complete += "a line of the new output, long enough\r\n";
-    EXPECT_TRUE(left == "the previous output\r\n" || left == complete) << left.size() << " bytes left";
+    std::string first;
+    std::string second;
+    for (int i = 0; i < 400'000; ++i) first += "a line of the new output, long enough\r\n";
+    for (int i = 0; i < 400'000; ++i) second += "b line of the new output, long enough\r\n";
+    EXPECT_TRUE(left == "the previous output\r\n" || left == first || left == second)
+        << left.size() << " bytes left, starting " << left.substr(0, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignal, SaveInterrupted,
-                         ::testing::Values(Interruption{SIGTERM, true}, Interruption{SIGINT, true},
-                                           Interruption{SIGHUP, true}, Interruption{SIGTERM, false},
-                                           Interruption{SIGINT, false}, Interruption{SIGHUP, false}),
+                         ::testing::Values(Interruption{SIGTERM, Way::Anonymous}, Interruption{SIGINT, Way::Anonymous},
+                                           Interruption{SIGHUP, Way::Anonymous}, Interruption{SIGTERM, Way::Named},
+                                           Interruption{SIGINT, Way::Named}, Interruption{SIGHUP, Way::Named},
+                                           Interruption{SIGTERM, Way::InPlace}, Interruption{SIGINT, Way::InPlace},
+                                           Interruption{SIGHUP, Way::InPlace}),
                          [](const auto& info) {
-                             return std::string(sigabbrev_np(info.param.signal)) +
-                                    (info.param.anonymousTemporaries ? "_Anonymous" : "_Named");
+                             return std::string(sigabbrev_np(info.param.signal)) + "_" + nameOf(info.param.way);
                          });
+
+// Two programs saving the same output at once: it ends as one of the two
+// outputs whole, never a mix, and no temporary is left.
+class TwoSavesAtOnce : public ::testing::TestWithParam<Way> {};
+
+TEST_P(TwoSavesAtOnce, LeaveOneWholeOutput) {
+    const Way way = GetParam();
+    TempDir dir;
+    const std::string output = dir.file("film.sub.clean");
+    writeFile(output, "the previous output\r\n");
+    Names expectedEntries{"film.sub.clean"};
+    if (way == Way::InPlace) {
+        std::filesystem::create_hard_link(output, dir.file("second.clean"));
+        expectedEntries.push_back("second.clean");
+    }
+    std::string texts[2];
+    pid_t savers[2];
+    for (int s = 0; s < 2; ++s) {
+        const std::string line = std::string(1, char('a' + s)) + " line of one of two outputs";
+        for (int i = 0; i < 100'000; ++i) texts[s] += line + "\r\n";
+        savers[s] = ::fork();
+        ASSERT_GE(savers[s], 0);
+        if (savers[s] == 0) {
+            AtomicSave::setAnonymousTemporaries(way == Way::Anonymous);
+            LineList lines;
+            for (int i = 0; i < 100'000; ++i) lines.append(line);
+            try {
+                for (int round = 0; round < 20; ++round) saveLineFile(lines, output);
+            } catch (const std::exception&) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+    }
+    for (const pid_t saver : savers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    const std::string left = readFile(output);
+    EXPECT_TRUE(left == texts[0] || left == texts[1]) << left.size() << " bytes left";
+    EXPECT_EQ(sorted(dir.entries()), expectedEntries);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, TwoSavesAtOnce, ::testing::Values(Way::Anonymous, Way::Named, Way::InPlace),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 }  // namespace
 }  // namespace orbelin

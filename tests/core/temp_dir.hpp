@@ -13,9 +13,10 @@ namespace orbelin::testing {
 
 class TempDir {
 public:
-    TempDir() {
+    // In the system's temporary folder, or in `base`.
+    explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("orbelin-test-" + std::to_string(rd()));
+        path_ = base / ("orbelin-test-" + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {

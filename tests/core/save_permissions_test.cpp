@@ -1,0 +1,545 @@
+// The file system's own rules decide what a save may write, and a save keeps
+// what the output is: its owner, its links, its attributes, its name.
+// Most cases run as a user who is not root, in a child process that drops
+// root's rights (the kernel only knows users by number, so none is added to
+// the system's user list).
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "atomic_save.hpp"
+#include "orbelin/clean_lines.hpp"
+#include "orbelin/errors.hpp"
+#include "orbelin/line_file.hpp"
+#include "temp_dir.hpp"
+#include "temporary_names.hpp"
+
+namespace orbelin {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+using Names = std::vector<std::string>;
+
+constexpr uid_t kSaver = 4242;   // the user who saves
+constexpr uid_t kOther = 4243;   // another user
+constexpr gid_t kShared = 4300;  // a group both belong to
+
+Names sorted(Names names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+LineList listOf(std::initializer_list<const char*> lines) {
+    LineList list;
+    for (const char* l : lines) list.append(l);
+    return list;
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+void own(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+    ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
+    if (!std::filesystem::is_symlink(path)) {
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+    }
+}
+
+// Runs `action` in a child process as `uid` (group `uid`, also in kShared),
+// with every signal at its default action; returns what it returns, or how
+// the child died.
+std::string runAs(uid_t uid, const std::function<std::string()>& action) {
+    int channel[2];
+    if (::pipe(channel) != 0) return "<no pipe>";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::signal(SIGPIPE, SIG_DFL);
+        const gid_t groups[] = {kShared};
+        if (uid != 0 && (::setgroups(1, groups) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+                         ::setresuid(uid, uid, uid) != 0)) {
+            _exit(3);
+        }
+        std::string result;
+        try {
+            result = action();
+        } catch (const std::exception& e) {
+            result = e.what();
+        }
+        (void)!::write(channel[1], result.data(), result.size());
+        _exit(0);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) result.append(buffer, got);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) return "<killed by " + std::string(sigabbrev_np(WTERMSIG(status))) + ">";
+    if (WEXITSTATUS(status) != 0) return "<exit " + std::to_string(WEXITSTATUS(status)) + ">";
+    return result;
+}
+
+// The whole road of one file through the core: load, clean, save next to it.
+std::string cleanAndSave(const std::string& input) {
+    const LineList source = loadLineFile(input);
+    LineList cleaned;
+    cleanLines(source, cleaned);
+    saveLineFile(cleaned, cleanedFileName(input));
+    return "saved";
+}
+
+// Sets a sysctl for one scope and puts it back.
+class Sysctl {
+public:
+    Sysctl(std::string path, const std::string& value) : path_(std::move(path)), saved_(readFile(path_)) {
+        writeFile(path_, value);
+        ok_ = readFile(path_) == value + "\n";
+    }
+    ~Sysctl() {
+        if (!saved_.empty()) writeFile(path_, saved_);
+    }
+    [[nodiscard]] bool ok() const { return ok_; }
+
+private:
+    std::string path_;
+    std::string saved_;
+    bool ok_ = false;
+};
+
+// One output case: its folder and files are set up as root, the input
+// "film.sub" beside the output is cleaned and saved as the saver, and what
+// is left is checked as root.
+struct OutputCase {
+    const char* name;
+    std::function<void(const std::string& folder)> setUp;
+    bool saves;  // otherwise "Cannot create file" with the output's name
+    std::function<void(const std::string& folder)> check;
+};
+
+constexpr char kInput[] = "{1}{2}new line\r\n";
+constexpr char kOld[] = "the old output\r\n";
+
+void folderWithInput(const std::string& folder, uid_t uid, gid_t gid, mode_t mode) {
+    std::filesystem::create_directory(folder);
+    writeFile(folder + "/film.sub", kInput);
+    own(folder + "/film.sub", 0, 0, 0644);
+    own(folder, uid, gid, mode);
+}
+
+void oldOutput(const std::string& folder, uid_t uid, gid_t gid, mode_t mode) {
+    writeFile(folder + "/film.sub.clean", kOld);
+    own(folder + "/film.sub.clean", uid, gid, mode);
+}
+
+const std::vector<OutputCase>& outputCases() {
+    static const std::vector<OutputCase> cases = {
+        {"a link planted by another user in a sticky folder, to the saver's file",
+         [](const std::string& f) {
+             std::filesystem::create_directory(f + "-home");
+             writeFile(f + "-home/.bashrc", "victim's own\n");
+             own(f + "-home/.bashrc", kSaver, kSaver, 0644);
+             own(f + "-home", kSaver, kSaver, 0755);
+             folderWithInput(f, 0, 0, 01777);
+             std::filesystem::create_symlink(f + "-home/.bashrc", f + "/film.sub.clean");
+             own(f + "/film.sub.clean", kOther, kOther, 0);
+         },
+         false,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "-home/.bashrc"), "victim's own\n");
+             EXPECT_EQ(statOf(f + "-home/.bashrc").st_uid, kSaver);
+             EXPECT_TRUE(std::filesystem::is_symlink(f + "/film.sub.clean"));
+         }},
+        {"a link planted by another user in a sticky folder, to a file not there yet",
+         [](const std::string& f) {
+             std::filesystem::create_directory(f + "-home");
+             own(f + "-home", kSaver, kSaver, 0755);
+             folderWithInput(f, 0, 0, 01777);
+             std::filesystem::create_symlink(f + "-home/.profile", f + "/film.sub.clean");
+             own(f + "/film.sub.clean", kOther, kOther, 0);
+         },
+         false, [](const std::string& f) { EXPECT_FALSE(std::filesystem::exists(f + "-home/.profile")); }},
+        {"the saver's own link in a sticky folder",
+         [](const std::string& f) {
+             folderWithInput(f, 0, 0, 01777);
+             oldOutput(f, kSaver, kSaver, 0644);
+             std::filesystem::rename(f + "/film.sub.clean", f + "/real.clean");
+             std::filesystem::create_symlink("real.clean", f + "/film.sub.clean");
+             own(f + "/film.sub.clean", kSaver, kSaver, 0);
+         },
+         true,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/real.clean"), "new line\r\n");
+             EXPECT_TRUE(std::filesystem::is_symlink(f + "/film.sub.clean"));
+         }},
+        {"a read-only file in a writable folder",
+         [](const std::string& f) {
+             folderWithInput(f, kSaver, kSaver, 0755);
+             oldOutput(f, kSaver, kSaver, 0444);
+         },
+         false, [](const std::string& f) { EXPECT_EQ(readFile(f + "/film.sub.clean"), kOld); }},
+        {"a writable file in a read-only folder",
+         [](const std::string& f) {
+             folderWithInput(f, 0, 0, 0755);
+             oldOutput(f, kSaver, kSaver, 0644);
+         },
+         true, [](const std::string& f) { EXPECT_EQ(readFile(f + "/film.sub.clean"), "new line\r\n"); }},
+        {"a new file in a read-only folder", [](const std::string& f) { folderWithInput(f, 0, 0, 0755); }, false,
+         [](const std::string& f) { EXPECT_FALSE(std::filesystem::exists(f + "/film.sub.clean")); }},
+        {"another user's read-only file in a shared group folder",
+         [](const std::string& f) {
+             folderWithInput(f, 0, kShared, 02775);
+             oldOutput(f, kOther, kShared, 0644);
+         },
+         false,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/film.sub.clean"), kOld);
+             EXPECT_EQ(statOf(f + "/film.sub.clean").st_uid, kOther);
+         }},
+        {"another user's group-writable file in a shared group folder",
+         [](const std::string& f) {
+             folderWithInput(f, 0, kShared, 02775);
+             oldOutput(f, kOther, kShared, 0664);
+         },
+         true,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/film.sub.clean"), "new line\r\n");
+             EXPECT_EQ(statOf(f + "/film.sub.clean").st_uid, kOther);
+             EXPECT_EQ(statOf(f + "/film.sub.clean").st_mode & 07777, 0664u);
+         }},
+        {"the saver's file in a shared group folder, group of its own",
+         [](const std::string& f) {
+             folderWithInput(f, 0, kShared, 02775);
+             oldOutput(f, kSaver, kSaver, 0640);
+         },
+         true,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/film.sub.clean"), "new line\r\n");
+             EXPECT_EQ(statOf(f + "/film.sub.clean").st_gid, kSaver);
+             EXPECT_EQ(statOf(f + "/film.sub.clean").st_mode & 07777, 0640u);
+         }},
+    };
+    return cases;
+}
+
+class SaveAsUser : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SaveAsUser, TheKernelDecidesAndNothingElseChanges) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to set up files of several users and then drop to one";
+    Sysctl protectedLinks("/proc/sys/fs/protected_symlinks", "1");
+    if (!protectedLinks.ok()) GTEST_SKIP() << "cannot turn on fs.protected_symlinks here";
+    const OutputCase& c = outputCases()[GetParam()];
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    if (runAs(kSaver, [&] { return std::string(::access(dir.path().c_str(), X_OK) == 0 ? "ok" : "no"); }) != "ok") {
+        GTEST_SKIP() << "user " << kSaver << " cannot reach " << dir.path() << " (set TMPDIR to a folder all may enter)";
+    }
+    const std::string folder = dir.file("case");
+    c.setUp(folder);
+    const std::string input = folder + "/film.sub";
+    EXPECT_EQ(runAs(kSaver, [&] { return cleanAndSave(input); }),
+              c.saves ? "saved" : "Cannot create file " + cleanedFileName(input));
+    c.check(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        EXPECT_NE(entry.path().filename().string().rfind(".orbelin-", 0), 0u) << "temporary left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SaveAsUser, ::testing::Range<std::size_t>(0, outputCases().size()),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = outputCases()[info.param].name; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             }
+                             return name;
+                         });
+
+TEST(SavePreserves, ASecondHardLinkSeesTheNewLines) {
+    TempDir dir;
+    writeFile(dir.file("film.sub.clean"), kOld);
+    std::filesystem::create_hard_link(dir.file("film.sub.clean"), dir.file("elsewhere.clean"));
+    const ino_t inode = statOf(dir.file("film.sub.clean")).st_ino;
+    saveLineFile(listOf({"new"}), dir.file("film.sub.clean"));
+    EXPECT_EQ(readFile(dir.file("film.sub.clean")), "new\r\n");
+    EXPECT_EQ(readFile(dir.file("elsewhere.clean")), "new\r\n");
+    EXPECT_EQ(statOf(dir.file("film.sub.clean")).st_ino, inode);
+    EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+// An access ACL that also lets user kSaver read and write, as the kernel stores it.
+std::string aclWithNamedUser() {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2;
+    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 6, kSaver}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return acl;
+}
+
+std::string attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(size));
+}
+
+TEST(SavePreserves, AnAclAndUserAttributesAreKept) {
+    TempDir dir;
+    const std::string out = dir.file("film.sub.clean");
+    writeFile(out, kOld);
+    const std::string acl = aclWithNamedUser();
+    if (::setxattr(out.c_str(), "user.origin", "kept", 4, 0) != 0 ||
+        ::setxattr(out.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+        GTEST_SKIP() << "this file system takes no ACLs or user attributes: " << std::strerror(errno);
+    }
+    const mode_t mode = statOf(out).st_mode;
+    for (const bool anonymous : {true, false}) {
+        AtomicSave::setAnonymousTemporaries(anonymous);
+        saveLineFile(listOf({"new"}), out);
+        AtomicSave::setAnonymousTemporaries(true);
+        EXPECT_EQ(readFile(out), "new\r\n");
+        EXPECT_EQ(attribute(out, "user.origin"), "kept");
+        EXPECT_EQ(attribute(out, "system.posix_acl_access"), acl);
+        EXPECT_EQ(statOf(out).st_mode, mode);
+    }
+    EXPECT_EQ(dir.entries(), (Names{"film.sub.clean"}));
+}
+
+TEST(SavePreserves, AnAclTheFolderWouldGiveANewFileIsNotAdded) {
+    TempDir dir;
+    const std::string acl = aclWithNamedUser();
+    const std::string out = dir.file("film.sub.clean");
+    writeFile(out, kOld);  // before the folder has a default ACL
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+        GTEST_SKIP() << "this file system takes no ACLs: " << std::strerror(errno);
+    }
+    saveLineFile(listOf({"new"}), out);
+    EXPECT_EQ(attribute(out, "system.posix_acl_access"), "<none>");
+}
+
+TEST(SaveRefuses, APipeWhoseReaderLeavesIsAnErrorNotADeath) {
+    TempDir dir;
+    const std::string out = dir.file("film.sub.clean");
+    ASSERT_EQ(::mkfifo(out.c_str(), 0666), 0);
+    const std::string result = runAs(0, [&] {
+        // A reader that takes a little and goes away.
+        const int reader = ::open(out.c_str(), O_RDONLY | O_NONBLOCK);
+        std::thread leaving([reader] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            char some[100];
+            (void)!::read(reader, some, sizeof some);
+            ::close(reader);
+        });
+        LineList big;
+        for (int i = 0; i < 100'000; ++i) big.append("a line for nobody");
+        std::string outcome = "saved";
+        try {
+            saveLineFile(big, out);
+        } catch (const Error& e) {
+            outcome = e.what();
+        }
+        leaving.join();
+        return outcome;
+    });
+    EXPECT_EQ(result, "Cannot create file " + out);
+}
+
+TEST(SaveRefuses, DevicesAreNoOutputs) {
+    for (const char* device : {"/dev/full", "/dev/null"}) {
+        try {
+            saveLineFile(listOf({"x"}), device);
+            ADD_FAILURE() << device << " was written";
+        } catch (const CreateError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Cannot create file ") + device);
+        }
+    }
+}
+
+// An owner the file system cannot take, in the words each kind of file system uses.
+class OwnerChangeFails : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override {
+        AtomicSave::failOwnerChangesWith(0);
+        AtomicSave::setAnonymousTemporaries(true);
+    }
+};
+
+TEST_P(OwnerChangeFails, TheSaveGoesOnInPlaceAndLeavesNoTemporary) {
+    TempDir dir;
+    const std::string out = dir.file("film.sub.clean");
+    writeFile(out, kOld);
+    if (::chown(out.c_str(), kSaver, kSaver) != 0) GTEST_SKIP() << "cannot give a file to another user here";
+    for (const bool anonymous : {true, false}) {
+        AtomicSave::setAnonymousTemporaries(anonymous);
+        AtomicSave::failOwnerChangesWith(GetParam());
+        std::string outcome = "saved";
+        try {
+            saveLineFile(listOf({anonymous ? "new" : "newer"}), out);
+        } catch (const Error& e) {
+            outcome = e.what();
+        }
+        EXPECT_EQ(outcome, "saved");
+        EXPECT_EQ(readFile(out), anonymous ? "new\r\n" : "newer\r\n");
+        EXPECT_EQ(statOf(out).st_uid, kSaver);
+        EXPECT_EQ(dir.entries(), (Names{"film.sub.clean"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, OwnerChangeFails, ::testing::Values(ENOSYS, EOPNOTSUPP, EPERM, EINVAL, EIO),
+                         [](const auto& info) { return std::string(strerrorname_np(info.param)); });
+
+TEST(SaveLongPaths, AnOutputInAFolderOf4080BytesSavesAgainAndAgain) {
+    TempDir dir;
+    std::string folder = dir.path().string();
+    while (folder.size() < 4080) {
+        const std::size_t room = 4080 - folder.size() - 1;
+        folder += "/" + std::string(std::min<std::size_t>(room, 200), 'd');
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0) << folder.size();
+    }
+    ASSERT_EQ(folder.size(), 4080u);
+    const std::string out = folder + "/f.sub.clean";  // 4,092 bytes, the longest path is 4,095
+    for (const bool anonymous : {true, false}) {
+        AtomicSave::setAnonymousTemporaries(anonymous);
+        for (const char* line : {"first", "second", "third"}) {
+            saveLineFile(listOf({line}), out);
+            EXPECT_EQ(readFile(out), std::string(line) + "\r\n") << (anonymous ? "anonymous" : "named");
+        }
+        AtomicSave::setAnonymousTemporaries(true);
+    }
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+// Makes every write past `bytes` fail, as a full disk would, for one scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// The limit also stops the new lines where they are gathered, before the
+// file is touched; a write that fails part way through the file itself is
+// the full disk below.
+TEST(SaveInPlace, AFileSizeLimitIsAStreamWriteErrorLeavingTheOldContent) {
+    TempDir dir;
+    const std::string out = dir.file("film.sub.clean");
+    std::string old;
+    for (int i = 0; i < 200; ++i) old += "line " + std::to_string(i) + " of the old output\r\n";
+    writeFile(out, old);
+    std::filesystem::create_hard_link(out, dir.file("second.clean"));  // so the save is in place
+    LineList big;
+    for (int i = 0; i < 10'000; ++i) big.append("a new line, many more than the old ones");
+    {
+        FileSizeLimit limit(old.size() + 1000);
+        try {
+            saveLineFile(big, out);
+            ADD_FAILURE() << "no error";
+        } catch (const WriteError& e) {
+            EXPECT_STREQ(e.what(), "Stream write error");
+        }
+    }
+    EXPECT_EQ(readFile(out), old);
+    EXPECT_EQ(readFile(dir.file("second.clean")), old);
+    EXPECT_EQ(sorted(dir.entries()), (Names{"film.sub.clean", "second.clean"}));
+}
+
+// A small file system of its own, full after a few blocks.
+class SmallTmpfs {
+public:
+    SmallTmpfs() {
+        mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallTmpfs() {
+        if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
+    }
+    [[nodiscard]] bool mounted() const { return mounted_; }
+    [[nodiscard]] const TempDir& dir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+};
+
+// In place, the new lines overwrite the old ones and then find the disk full:
+// the old content must come back.
+TEST(SaveInPlace, AFullDiskIsAStreamWriteErrorLeavingTheOldOutputAndNoTemporary) {
+    for (const bool secondLink : {false, true}) {
+        SmallTmpfs disk;
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+        const std::string out = disk.dir().file("film.sub.clean");
+        writeFile(out, kOld);
+        if (secondLink) std::filesystem::create_hard_link(out, disk.dir().file("second.clean"));
+        LineList big;
+        for (int i = 0; i < 10'000; ++i) big.append("a line that will not fit");
+        try {
+            saveLineFile(big, out);
+            ADD_FAILURE() << "no error";
+        } catch (const WriteError& e) {
+            EXPECT_STREQ(e.what(), "Stream write error");
+        }
+        EXPECT_EQ(readFile(out), kOld) << "second link: " << secondLink;
+        EXPECT_EQ(disk.dir().entries().size(), secondLink ? 2u : 1u);
+    }
+}
+
+TEST(StaleTemporaries, AKilledSaversTemporaryIsRemovedByTheNextSaveAndALiveOneStays) {
+    TempDir dir;
+    const std::string out = dir.file("film.sub.clean");
+    writeFile(out, kOld);
+    // A saver killed outright, where nothing can remove its temporary.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+        _exit(::openat(fd, temporaries::freshName().c_str(), O_CREAT | O_WRONLY, 0600) >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    // One of a saver still at work (this process), and a file that merely looks alike.
+    const std::string live = temporaries::freshName();
+    writeFile(dir.file(live), "");
+    writeFile(dir.file(".orbelin-notes"), "");
+    ASSERT_EQ(dir.entries().size(), 4u);
+
+    AtomicSave::setAnonymousTemporaries(false);
+    saveLineFile(listOf({"new"}), out);
+    AtomicSave::setAnonymousTemporaries(true);
+    EXPECT_EQ(sorted(dir.entries()), sorted({".orbelin-notes", "film.sub.clean", live}));
+}
+
+}  // namespace
+}  // namespace orbelin
