@@ -309,6 +309,8 @@ struct CloseCase {
     bool saves;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class CloseAnswers : public FormFixture, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseAnswers, QuestionDecides) {
