@@ -1,0 +1,400 @@
+// The real main form, its run and its close, with the system's own dialogs
+// answered from inside the process.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../rule_cases.hpp"
+#include "application.hpp"
+#include "dialog_seam.hpp"
+#include "test_support.hpp"
+#include "torbl.hpp"
+#include "tstrings.hpp"
+
+#include <commdlg.h>
+
+using namespace testing_windows;
+
+namespace {
+
+constexpr wchar_t kQuestion[] = L"Salvati Fisierul Subtitrat curatat ?";
+
+struct FormFixture : ::testing::Test {
+    void SetUp() override {
+        widgets::DialogSeam::takeMessageBoxes();
+        widgets::DialogSeam::takeOpenFiles();
+        form = std::make_unique<TORBL>();
+        form->show();
+        pump();
+    }
+    void TearDown() override {
+        form.reset();
+        pump();
+    }
+
+    // Presses Start with the open dialog answering `path`.
+    void runOn(const std::wstring& path, std::vector<Answer> boxes = {}) {
+        OpenDialogs dialogs({{path}});
+        MessageBoxes answers(std::move(boxes));
+        pressStart();
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+    }
+    void pressStart() { SendMessageW(form->v->handle(), BM_CLICK, 0, 0); }
+    // A close request, as from the title bar; true if the form closed.
+    bool closeWith(std::vector<Answer> answers, std::vector<ShownBox>* shown = nullptr) {
+        MessageBoxes boxes(std::move(answers));
+        SendMessageW(form->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        pump();
+        if (shown) *shown = boxes.shown();
+        return form->isClosed();
+    }
+    RECT frame() const {
+        RECT r;
+        GetWindowRect(form->handle(), &r);
+        return r;
+    }
+
+    TempDir dir;
+    std::unique_ptr<TORBL> form;
+};
+
+std::wstring titleOfThisProgram() { return wide(widgets::application().title()); }
+
+TEST_F(FormFixture, CompactWindowIsCentredWithItsOuterSize) {
+    const RECT r = frame();
+    EXPECT_EQ(r.right - r.left, 353);
+    EXPECT_EQ(r.bottom - r.top, 49);
+    EXPECT_EQ(r.left, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - 353) / 2));
+    EXPECT_EQ(r.top, std::max(0, (GetSystemMetrics(SM_CYSCREEN) - 49) / 2));
+    EXPECT_EQ(form->caption(), "Orbelin 1.0");
+    EXPECT_TRUE(IsWindowVisible(form->v->handle()));
+    EXPECT_TRUE(IsWindowVisible(form->pro->handle()));
+    EXPECT_FALSE(IsWindowVisible(form->m2->handle()));
+    EXPECT_FALSE(IsWindowVisible(form->ed->handle()));
+    EXPECT_EQ(GetFocus(), form->v->handle()) << "Start takes the focus";
+}
+
+TEST_F(FormFixture, CentredOnlyAtTheFirstShow) {
+    form->setLeft(10);
+    form->setTop(20);
+    form->show();
+    EXPECT_EQ(frame().left, 10);
+    EXPECT_EQ(frame().top, 20);
+}
+
+TEST_F(FormFixture, SizeableWithMaximizeGreyedInTitleBarAndSystemMenu) {
+    const LONG style = GetWindowLongW(form->handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX) << "without it the title bar's button is greyed";
+    const HMENU menu = GetSystemMenu(form->handle(), FALSE);
+    EXPECT_TRUE(GetMenuState(menu, SC_MAXIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(FormFixture, TaskbarShowsTheApplicationNotTheForm) {
+    const HWND app = widgets::application().handle();
+    EXPECT_EQ(GetWindow(form->handle(), GW_OWNER), app) << "an owned window has no taskbar button";
+    EXPECT_FALSE(GetWindowLongW(form->handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+    wchar_t title[64];
+    GetWindowTextW(app, title, 64);
+    EXPECT_EQ(std::wstring(title), titleOfThisProgram());
+    EXPECT_EQ(widgets::TApplication::titleFromProgramPath(L"C:\\Program Files\\x\\ORBELIN.EXE"), "Orbelin");
+    EXPECT_EQ(widgets::TApplication::titleFromProgramPath(L"d:\\orbelin.v2.exe"), "Orbelin");
+    const HICON mainIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    ASSERT_NE(mainIcon, nullptr) << "the MAINICON resource";
+    EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(app, GCLP_HICON)), mainIcon);
+}
+
+TEST_F(FormFixture, StartKeysPressIt) {
+    // Each key the dialog manager turns into a press; the dialog is cancelled.
+    struct Key {
+        const char* name;
+        UINT message;
+        WPARAM key;
+    };
+    for (const Key k : {Key{"s", WM_CHAR, 's'}, Key{"S", WM_CHAR, 'S'}, Key{"Alt+S", WM_SYSCHAR, 's'},
+                        Key{"Enter", WM_KEYDOWN, VK_RETURN}}) {
+        OpenDialogs dialogs({OpenAnswer{}});
+        SetFocus(form->v->handle());
+        MSG msg{form->v->handle(), k.message, k.key, k.message == WM_SYSCHAR ? LPARAM(1) << 29 : 1, 0, {}};
+        if (!IsDialogMessageW(form->handle(), &msg)) DispatchMessageW(&msg);
+        pump();
+        EXPECT_EQ(dialogs.shown().size(), 1u) << k.name;
+    }
+    {
+        // Space is the button's own key: down and up on the focused button.
+        OpenDialogs dialogs({OpenAnswer{}});
+        SetFocus(form->v->handle());
+        SendMessageW(form->v->handle(), WM_KEYDOWN, VK_SPACE, 1);
+        SendMessageW(form->v->handle(), WM_KEYUP, VK_SPACE, 1 | (3u << 30));
+        pump();
+        EXPECT_EQ(dialogs.shown().size(), 1u) << "Space";
+    }
+    EXPECT_TRUE(form->v->isEnabled());
+}
+
+TEST_F(FormFixture, OpenDialogAsDescribedRemembersNameAndFilter) {
+    const std::wstring missing = dir.path() + L"\\missing.sub";
+    {
+        OpenDialogs dialogs({{}, {missing, 1}, {}});
+        MessageBoxes boxes({Answer::Ok});
+        pressStart();
+        pressStart();
+        pressStart();
+        ASSERT_EQ(dialogs.shown().size(), 3u);
+        const ShownOpenDialog& first = dialogs.shown()[0];
+        EXPECT_EQ(first.caption, L"Deschide fiserul Subtitrat....");
+        EXPECT_EQ(first.filters, (std::vector<std::wstring>{L"Subtitrari", L"Alte Tipuri"}));
+        EXPECT_EQ(first.selectedFilter, 0);
+        EXPECT_EQ(first.fileName, L"");
+        // Centred horizontally, a third of the way down the screen.
+        const int w = first.frame.right - first.frame.left, h = first.frame.bottom - first.frame.top;
+        EXPECT_EQ(first.frame.left, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2));
+        EXPECT_EQ(first.frame.top, std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 3));
+        // After the failed open: the chosen name and filter come back.
+        const ShownOpenDialog& third = dialogs.shown()[2];
+        EXPECT_EQ(third.selectedFilter, 1);
+        EXPECT_EQ(third.fileName, L"missing.sub");
+        ASSERT_EQ(boxes.shown().size(), 1u);
+    }
+    const auto requests = widgets::DialogSeam::takeOpenFiles();
+    ASSERT_EQ(requests.size(), 3u);
+    const auto& r = requests[0];
+    EXPECT_EQ(r.filter, std::wstring(L"Subtitrari\0*.txt;*.sub\0Alte Tipuri\0*.*\0\0", 40));
+    EXPECT_EQ(r.defaultExt, L"*.txt;*.sub");
+    EXPECT_EQ(r.initialDir, L"");
+    EXPECT_EQ(r.maxFile, 260u);
+    EXPECT_EQ(r.owner, form->handle());
+    EXPECT_TRUE(r.flags & OFN_EXPLORER);
+    EXPECT_TRUE(r.flags & OFN_HIDEREADONLY);
+    EXPECT_FALSE(r.flags & (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_NOCHANGEDIR));
+    EXPECT_EQ(requests[2].startName, missing);
+    EXPECT_EQ(requests[2].filterIndex, 2u);
+    EXPECT_TRUE(form->v->isEnabled()) << "nothing was loaded";
+}
+
+TEST_F(FormFixture, UnreadableFileShowsTheErrorBoxAndKeepsStart) {
+    const std::wstring missing = dir.path() + L"\\nothere.sub";
+    MessageBoxes boxes({Answer::Ok});
+    {
+        OpenDialogs dialogs({{missing}});
+        pressStart();
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, titleOfThisProgram());
+    EXPECT_EQ(boxes.shown()[0].text, L"Cannot open file " + missing + L".");
+    EXPECT_EQ(boxes.shown()[0].buttons, std::vector<int>{IDOK});
+    const auto shown = widgets::DialogSeam::takeMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].flags, UINT(MB_ICONSTOP | MB_OK));
+    EXPECT_TRUE(form->v->isEnabled());
+    EXPECT_EQ(form->m1->items().count(), 0u);
+    EXPECT_TRUE(closeWith({})) << "no run: the form closes without a question";
+    EXPECT_TRUE(widgets::DialogSeam::takeMessageBoxes().empty());
+}
+
+TEST_F(FormFixture, RunShowsTheResultsWindow) {
+    setClipboardText(L"before");
+    const std::wstring path = dir.write(L"film.sub", "{1}{2}Good evening.\r\n{3}{4}How are you?\n{5}last");
+    runOn(path);
+    EXPECT_FALSE(form->v->isEnabled());
+    ASSERT_EQ(form->m2->items().count(), 3u);
+    EXPECT_EQ(form->m2->items()[0], "Good evening.");
+    EXPECT_EQ(form->m2->items()[1], "How are you?");
+    EXPECT_EQ(form->m2->items()[2], "last");
+    EXPECT_EQ(SendMessageW(form->m2->handle(), LB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(form->caption(), "film.sub - Orbelin 1.0");
+    const RECT r = frame();
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(r.top, 75);
+    EXPECT_EQ(r.right - r.left, 550);
+    EXPECT_EQ(r.bottom - r.top, 400);
+    // The list fills the client area, cut to whole rows, over Start and the gauge.
+    RECT client, list;
+    GetClientRect(form->handle(), &client);
+    GetClientRect(form->m2->handle(), &list);
+    EXPECT_TRUE(IsWindowVisible(form->m2->handle()));
+    EXPECT_EQ(list.right, client.right);
+    EXPECT_EQ(list.bottom % 16, 0);
+    EXPECT_GT(list.bottom, client.bottom - 16);
+    EXPECT_EQ(ChildWindowFromPointEx(form->handle(), POINT{5, 5}, CWP_SKIPINVISIBLE), form->m2->handle());
+    EXPECT_EQ(ChildWindowFromPointEx(form->handle(), POINT{100, 10}, CWP_SKIPINVISIBLE), form->m2->handle());
+    EXPECT_EQ(clipboardText(), L"{5}") << "the last piece cut";
+    EXPECT_EQ(form->pro->text(), L"100%");
+
+    // Tab reaches the list.
+    MSG tab{form->handle(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+    IsDialogMessageW(form->handle(), &tab);
+    EXPECT_EQ(GetFocus(), form->m2->handle());
+    // Resizing keeps the list filling the window.
+    form->setOuterWidth(700);
+    GetClientRect(form->handle(), &client);
+    GetClientRect(form->m2->handle(), &list);
+    EXPECT_EQ(list.right, client.right);
+}
+
+TEST_F(FormFixture, RunOfAnEmptyFile) {
+    runOn(dir.write(L"empty.txt", ""));
+    EXPECT_EQ(form->m2->items().count(), 0u);
+    EXPECT_EQ(form->caption(), "empty.txt - Orbelin 1.0");
+    EXPECT_EQ(form->pro->text(), L"0%");
+    EXPECT_EQ(frame().right - frame().left, 550);
+}
+
+TEST_F(FormFixture, UnicodeNameAndUtf16Text) {
+    // A UTF-16 file with its mark, under a name no code page holds.
+    const std::wstring name = L"\u0219\u021b\u4e2d\U0001F600.sub";
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t c : std::u16string(u"{1}{\u0103}\u0219ir\r\n")) {
+        bytes += char(c & 0xFF);
+        bytes += char(c >> 8);
+    }
+    const std::wstring path = dir.write(name, bytes);
+    runOn(path);
+    ASSERT_EQ(form->m2->items().count(), 1u);
+    EXPECT_EQ(form->m2->items().displayText(0), L"\u0219ir");
+    EXPECT_EQ(form->caption(), utf8(name) + " - Orbelin 1.0");
+    EXPECT_EQ(clipboardText(), L"{\u0103}");
+    EXPECT_TRUE(closeWith({Answer::Yes}));
+    std::string expected = "\xFF\xFE";
+    for (const char16_t c : std::u16string(u"\u0219ir\r\n")) {
+        expected += char(c & 0xFF);
+        expected += char(c >> 8);
+    }
+    EXPECT_EQ(readFile(path + L".clean"), expected);
+}
+
+TEST_F(FormFixture, EightBitTextReachesTheClipboardInTheAnsiCodePage) {
+    const std::wstring path = dir.write(L"ansi.sub", "{1}{\xE9}x\r\n");
+    runOn(path);
+    wchar_t expected[4] = {};
+    MultiByteToWideChar(CP_ACP, 0, "{\xE9}", 3, expected, 4);
+    EXPECT_EQ(clipboardText(), expected);
+}
+
+TEST_F(FormFixture, ClosingBeforeAnyRunAsksNothing) {
+    std::vector<ShownBox> shown;
+    EXPECT_TRUE(closeWith({}, &shown));
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST(LinesOfTheForm, PathsBeyondTwoHundredSixtyCharacters) {
+    // Not through the dialog, whose buffer holds 260 characters; the lists
+    // hand any path to the core, which opens it as a long path.
+    TempDir dir;
+    std::wstring folder = dir.path();
+    for (int i = 0; folder.size() < 300; ++i) {
+        folder += L"\\" + std::wstring(40, wchar_t(L'a' + i));
+        CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    }
+    const std::wstring path = folder + L"\\film \u0219.sub";
+    dir.write(path.substr(dir.path().size() + 1), "{1}{2}far away\r\n");
+    widgets::TStrings source;
+    source.loadFromFile(utf8(path));
+    ASSERT_EQ(source.count(), 1u);
+    EXPECT_EQ(source[0], "{1}{2}far away");
+    source.saveToFile(utf8(path + L".clean"));
+    EXPECT_EQ(readFile(path + L".clean"), "{1}{2}far away\r\n");
+}
+
+// The answers to the question after a run.
+struct CloseCase {
+    const char* name;
+    std::vector<Answer> answers;
+    bool closes;
+    bool saves;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseAnswers : public FormFixture, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseAnswers, QuestionDecides) {
+    const CloseCase& c = GetParam();
+    const std::wstring path = dir.write(L"film.sub", "{1}{2}One\n{3}{4}Two\r\rThree");
+    runOn(path);
+    std::vector<ShownBox> shown;
+    EXPECT_EQ(closeWith(c.answers, &shown), c.closes);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, L"Confirm");
+    EXPECT_EQ(shown[0].text, kQuestion);
+    EXPECT_EQ(shown[0].buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
+    EXPECT_EQ(shown[0].focusedButton, IDYES) << "Yes is the default";
+    EXPECT_TRUE(shown[0].ownerDisabled) << "the box is modal over the window";
+    const auto records = widgets::DialogSeam::takeMessageBoxes();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].flags & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
+    if (c.saves) {
+        EXPECT_EQ(readFile(path + L".clean"), "One\r\nTwo\r\n\r\nThree\r\n");
+    } else {
+        EXPECT_FALSE(fileExists(path + L".clean"));
+    }
+    if (!c.closes) {
+        // The window stays as it was, and the next close asks again.
+        EXPECT_TRUE(IsWindowVisible(form->handle()));
+        EXPECT_EQ(form->m2->items().count(), 4u);
+        EXPECT_TRUE(closeWith({Answer::No}, &shown));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseAnswers,
+                         ::testing::Values(CloseCase{"Yes", {Answer::Yes}, true, true},
+                                           CloseCase{"Enter", {Answer::Enter}, true, true},
+                                           CloseCase{"No", {Answer::No}, true, false},
+                                           CloseCase{"Cancel", {Answer::Cancel}, false, false},
+                                           CloseCase{"Escape", {Answer::Escape}, false, false},
+                                           CloseCase{"CloseBox", {Answer::CloseBox}, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormFixture, FailedSaveShowsTheErrorAndKeepsTheWindow) {
+    const std::wstring path = dir.write(L"film.sub", "{1}{2}x\r\n");
+    CreateDirectoryW((path + L".clean").c_str(), nullptr);  // the output name is taken by a folder
+    runOn(path);
+    std::vector<ShownBox> shown;
+    EXPECT_FALSE(closeWith({Answer::Yes, Answer::Ok}, &shown));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, titleOfThisProgram());
+    EXPECT_EQ(shown[1].text, L"Cannot create file " + path + L".clean.");
+    EXPECT_TRUE(IsWindowVisible(form->handle()));
+    RemoveDirectoryW((path + L".clean").c_str());
+    EXPECT_TRUE(closeWith({Answer::Yes}));
+    EXPECT_EQ(readFile(path + L".clean"), "x\r\n");
+}
+
+TEST_F(FormFixture, YesReplacesAnExistingOutput) {
+    const std::wstring path = dir.write(L"film.sub", "{1}{2}new\r\n");
+    dir.write(L"film.sub.clean", "old old old\r\n");
+    runOn(path);
+    EXPECT_TRUE(closeWith({Answer::Yes}));
+    EXPECT_EQ(readFile(path + L".clean"), "new\r\n");
+}
+
+// The rule's table, each line run through the form.
+class RuleThroughForm : public FormFixture, public ::testing::WithParamInterface<orbelin::testing::RuleCase> {};
+
+TEST_P(RuleThroughForm, OneLine) {
+    const auto& c = GetParam();
+    setClipboardText(L"sentinel");
+    runOn(dir.write(L"line.sub", c.line + "\r\n"));
+    ASSERT_EQ(form->m2->items().count(), 1u);
+    EXPECT_EQ(std::string(form->m2->items()[0]), c.cleaned);
+    wchar_t expected[256] = {};
+    if (c.clipboard && c.clipboard->size() < 200)
+        MultiByteToWideChar(CP_ACP, 0, c.clipboard->data(), int(c.clipboard->size()), expected, 256);
+    if (!c.clipboard) {
+        EXPECT_EQ(clipboardText(), L"sentinel") << "nothing cut, nothing written";
+    } else if (c.clipboard->size() < 200) {
+        EXPECT_EQ(clipboardText(), expected);
+    } else {
+        EXPECT_EQ(clipboardText().size(), c.clipboard->size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, RuleThroughForm, ::testing::ValuesIn(orbelin::testing::ruleCases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace

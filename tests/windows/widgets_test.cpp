@@ -1,0 +1,375 @@
+// The controls drawn by the layer: the gauge's pixels and repaints, the
+// result list with a million rows and a line of a hundred megabytes, and
+// what each tells a screen reader.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "accessible.hpp"
+#include "test_support.hpp"
+#include "tcoollistbox.hpp"
+#include "tform.hpp"
+#include "tgauge.hpp"
+
+#include <oleacc.h>
+
+using namespace testing_windows;
+
+namespace {
+
+constexpr COLORREF kBar = RGB(68, 68, 138);
+constexpr COLORREF kSilver = RGB(192, 192, 192);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+COLORREF inverse(COLORREF c) { return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)); }
+
+struct Widgets : ::testing::Test {
+    Widgets() {
+        form = std::make_unique<widgets::TForm>();
+        form->setOuterWidth(550);
+        form->setOuterHeight(400);
+        form->setFontFamily("Verdana");
+        form->setFontPixelHeight(11);
+    }
+    std::unique_ptr<widgets::TForm> form;
+};
+
+// The gauge as the form describes it.
+struct GaugeTest : Widgets {
+    GaugeTest() {
+        gauge = new widgets::TGauge(form.get());
+        gauge->setGeometry(56, 0, 289, 22);
+        gauge->setFontFamily("Verdana");
+        gauge->setFontPixelHeight(11);
+        gauge->setForeColor(kBar);
+        gauge->setBackColor(kSilver);
+        form->show();
+        pump();
+    }
+    // The gauge's pixels as it paints them.
+    std::vector<COLORREF> pixels() {
+        const HDC screen = GetDC(nullptr);
+        const HDC dc = CreateCompatibleDC(screen);
+        const HBITMAP image = CreateCompatibleBitmap(screen, 289, 22);
+        const HGDIOBJ old = SelectObject(dc, image);
+        SendMessageW(gauge->handle(), WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
+        std::vector<COLORREF> out(289 * 22);
+        for (int y = 0; y < 22; ++y)
+            for (int x = 0; x < 289; ++x) out[y * 289 + x] = GetPixel(dc, x, y);
+        SelectObject(dc, old);
+        DeleteObject(image);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return out;
+    }
+    widgets::TGauge* gauge;
+};
+
+TEST_F(GaugeTest, PixelsAtSeveralPercentages) {
+    for (const int percent : {0, 1, 50, 57, 99, 100}) {
+        SCOPED_TRACE(percent);
+        gauge->setMaxValue(100);
+        gauge->setProgress(percent);
+        const auto p = pixels();
+        auto at = [&](int x, int y) { return p[y * 289 + x]; };
+        // The 1-pixel black border.
+        for (int x = 0; x < 289; ++x) {
+            EXPECT_EQ(at(x, 0), kBlack);
+            EXPECT_EQ(at(x, 21), kBlack);
+        }
+        for (int y = 0; y < 22; ++y) {
+            EXPECT_EQ(at(0, y), kBlack);
+            EXPECT_EQ(at(288, y), kBlack);
+        }
+        // The bar ends before x = floor(288 * P / 100); row 2 is clear of the text.
+        const int barEnd = 288 * percent / 100;
+        for (int x = 1; x < 288; ++x) EXPECT_EQ(at(x, 2), x < barEnd ? kBar : kSilver) << "x = " << x;
+        // The text is the inverse of what lies beneath it, and nothing else.
+        int textPixels = 0;
+        for (int y = 1; y < 21; ++y) {
+            for (int x = 1; x < 288; ++x) {
+                const COLORREF beneath = x < barEnd ? kBar : kSilver;
+                if (at(x, y) == beneath) continue;
+                EXPECT_EQ(at(x, y), inverse(beneath)) << x << "," << y;
+                ++textPixels;
+            }
+        }
+        EXPECT_GT(textPixels, 20) << "the text is drawn";
+        EXPECT_EQ(gauge->text(), std::to_wstring(percent) + L"%");
+    }
+}
+
+TEST_F(GaugeTest, TextStraddlingTheBarEndInvertsBothSides) {
+    gauge->setMaxValue(2);
+    gauge->setProgress(1);  // 50%: the text's middle sits on the bar's end
+    const auto p = pixels();
+    bool overBar = false, overSilver = false;
+    for (const COLORREF c : p) {
+        overBar |= c == inverse(kBar);
+        overSilver |= c == inverse(kSilver);
+    }
+    EXPECT_TRUE(overBar);
+    EXPECT_TRUE(overSilver);
+}
+
+TEST_F(GaugeTest, RepaintsOnlyWhenTheWholePercentageChanges) {
+    gauge->setMaxValue(100000);
+    const int before = gauge->paintCount();
+    for (int i = 1; i <= 100000; ++i) gauge->setProgress(i);
+    EXPECT_EQ(gauge->paintCount() - before, 100);
+    EXPECT_EQ(gauge->text(), L"100%");
+    // Without a new percentage, nothing is painted.
+    const int after = gauge->paintCount();
+    gauge->setProgress(100000);
+    EXPECT_EQ(gauge->paintCount(), after);
+}
+
+TEST_F(GaugeTest, PercentageRules) {
+    gauge->setMaxValue(0);
+    EXPECT_EQ(gauge->percentDone(), 0) << "maximum equal to minimum";
+    gauge->setMaxValue(3);
+    gauge->setProgress(2);
+    EXPECT_EQ(gauge->percentDone(), 66) << "truncated";
+}
+
+template <class T>
+struct ComPtr {
+    T* p = nullptr;
+    ~ComPtr() {
+        if (p) p->Release();
+    }
+    T* operator->() const { return p; }
+};
+
+VARIANT child(long id) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+std::wstring bstr(BSTR s) {
+    std::wstring out = s ? std::wstring(s, SysStringLen(s)) : L"";
+    SysFreeString(s);
+    return out;
+}
+
+// Catches the WinEvents the controls raise.
+struct WinEvents {
+    struct Event {
+        DWORD event;
+        HWND window;
+        LONG object;
+        LONG child;
+    };
+    static std::vector<Event>& seen() {
+        static std::vector<Event> events;
+        return events;
+    }
+    WinEvents() {
+        seen().clear();
+        hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_VALUECHANGE, nullptr, &WinEvents::callback,
+                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~WinEvents() { UnhookWinEvent(hook); }
+    static void CALLBACK callback(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        seen().push_back({event, window, object, child});
+    }
+    bool saw(DWORD event, HWND window, LONG child) {
+        pump();
+        for (const auto& e : seen())
+            if (e.event == event && e.window == window && e.object == OBJID_CLIENT && e.child == child) return true;
+        return false;
+    }
+    HWINEVENTHOOK hook;
+};
+
+TEST_F(GaugeTest, ScreenReaderSeesAProgressBarWithItsValue) {
+    WinEvents events;
+    gauge->setMaxValue(100);
+    gauge->setProgress(57);
+    ComPtr<IAccessible> acc;
+    ASSERT_EQ(AccessibleObjectFromWindow(gauge->handle(), DWORD(OBJID_CLIENT), widgets::kIidAccessible,
+                                         reinterpret_cast<void**>(&acc.p)),
+              S_OK);
+    VARIANT role;
+    ASSERT_EQ(acc->get_accRole(child(CHILDID_SELF), &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_PROGRESSBAR);
+    BSTR value = nullptr;
+    ASSERT_EQ(acc->get_accValue(child(CHILDID_SELF), &value), S_OK);
+    EXPECT_EQ(bstr(value), L"57%");
+    EXPECT_TRUE(events.saw(EVENT_OBJECT_VALUECHANGE, gauge->handle(), CHILDID_SELF));
+}
+
+struct ListTest : Widgets {
+    ListTest() {
+        list = new widgets::TCoolListBox(form.get());
+        list->setColor(kSilver);
+        list->setSelColor(RGB(128, 128, 192));
+        list->setIntegralHeight(true);
+        list->setItemHeight(16);
+        list->setVisible(false);
+    }
+    void showFilled() {
+        list->setAlign(widgets::TCoolListBox::alClient);
+        list->show();
+        form->show();
+        pump();
+    }
+    int rowsInView() const {
+        RECT r;
+        GetClientRect(list->handle(), &r);
+        return r.bottom / 16;
+    }
+    widgets::TCoolListBox* list;
+};
+
+TEST_F(ListTest, MillionRowsScrollToTheLastRow) {
+    auto& lines = list->items().lines();
+    lines.reserve(1'000'000);
+    for (int i = 0; i < 1'000'000; ++i) lines.append("row " + std::to_string(i));
+    list->items().add("row 1000000");  // one more through the list, so it learns the change
+    showFilled();
+    const int count = 1'000'001;
+    ASSERT_EQ(SendMessageW(list->handle(), LB_GETCOUNT, 0, 0), count);
+
+    // Dragging the thumb to the bottom: the position is more than 16 bits.
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    GetScrollInfo(list->handle(), SB_VERT, &info);
+    const int bottom = info.nMax - int(info.nPage) + 1;
+    SCROLLINFO set{};
+    set.cbSize = sizeof set;
+    set.fMask = SIF_POS;
+    set.nPos = bottom;
+    SetScrollInfo(list->handle(), SB_VERT, &set, FALSE);
+    SendMessageW(list->handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, bottom & 0xFFFF), 0);
+    SendMessageW(list->handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, bottom & 0xFFFF), 0);
+    SendMessageW(list->handle(), WM_VSCROLL, SB_ENDSCROLL, 0);
+    EXPECT_EQ(list->topIndex(), count - rowsInView());
+    UpdateWindow(list->handle());
+
+    // End, as the keyboard does it, reaches the last row too.
+    SendMessageW(list->handle(), WM_KEYDOWN, VK_HOME, 0);
+    SendMessageW(list->handle(), WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(list->itemIndex(), count - 1);
+    EXPECT_EQ(list->topIndex(), count - rowsInView());
+}
+
+TEST_F(ListTest, LineOfHundredMegabytesIsDrawnAndNamed) {
+    list->items().add("short before");
+    std::string huge(100u << 20, 'x');
+    huge.replace(0, 5, "start");
+    list->items().add(huge);
+    huge.clear();
+    huge.shrink_to_fit();
+    list->items().add("short after");
+    showFilled();
+    list->setItemIndex(1);
+    UpdateWindow(list->handle());
+    EXPECT_EQ(list->items()[1].size(), 100u << 20);
+
+    // A screen reader gets the line cut, with an ellipsis.
+    ComPtr<IAccessible> acc;
+    ASSERT_EQ(AccessibleObjectFromWindow(list->handle(), DWORD(OBJID_CLIENT), widgets::kIidAccessible,
+                                         reinterpret_cast<void**>(&acc.p)),
+              S_OK);
+    BSTR name = nullptr;
+    ASSERT_EQ(acc->get_accName(child(2), &name), S_OK);
+    const std::wstring shown = bstr(name);
+    EXPECT_EQ(shown.size(), widgets::TCoolListBox::kMaxNameBytes + 1);
+    EXPECT_EQ(shown.substr(0, 5), L"start");
+    EXPECT_EQ(shown.back(), L'\u2026');
+}
+
+// The row's pixels, as the list paints them on screen.
+TEST_F(ListTest, RowsAreDrawnAsDescribed) {
+    list->items().add("first");
+    list->items().add("second");
+    showFilled();
+    list->setItemIndex(1);
+    SetFocus(list->handle());
+    RedrawWindow(list->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    const HDC dc = GetDC(list->handle());
+    // Left of the text the row is its background; the selected row has the selection colour.
+    EXPECT_EQ(GetPixel(dc, 8, 8), kSilver);
+    EXPECT_EQ(GetPixel(dc, 8, 16 + 8), RGB(128, 128, 192));
+    // Text starts 18 pixels in: nothing of it before that column.
+    bool textInFirstRow = false;
+    for (int x = 18; x < 60; ++x)
+        for (int y = 1; y < 15; ++y) textInFirstRow |= GetPixel(dc, x, y) != kSilver;
+    for (int x = 1; x < 17; ++x)
+        for (int y = 1; y < 15; ++y) EXPECT_EQ(GetPixel(dc, x, y), kSilver) << x << "," << y;
+    EXPECT_TRUE(textInFirstRow);
+    // Below the rows: the list's own silver.
+    EXPECT_EQ(GetPixel(dc, 100, 16 * 5), kSilver);
+    ReleaseDC(list->handle(), dc);
+}
+
+TEST_F(ListTest, ScreenReaderSeesAListOfRows) {
+    for (const char* line : {"Good evening.", "How are you?", "", "Bye."}) list->items().add(line);
+    showFilled();
+    WinEvents events;
+    ComPtr<IAccessible> acc;
+    ASSERT_EQ(AccessibleObjectFromWindow(list->handle(), DWORD(OBJID_CLIENT), widgets::kIidAccessible,
+                                         reinterpret_cast<void**>(&acc.p)),
+              S_OK);
+    VARIANT role;
+    ASSERT_EQ(acc->get_accRole(child(CHILDID_SELF), &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_LIST);
+    ASSERT_EQ(acc->get_accRole(child(1), &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_LISTITEM);
+    long count = 0;
+    ASSERT_EQ(acc->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, 4);
+    BSTR name = nullptr;
+    ASSERT_EQ(acc->get_accName(child(2), &name), S_OK);
+    EXPECT_EQ(bstr(name), L"How are you?");
+
+    // Focus and selection: the list takes the focus, the arrow moves it.
+    SetFocus(list->handle());
+    SendMessageW(list->handle(), WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(list->handle(), WM_KEYDOWN, VK_DOWN, 0);
+    pump();
+    VARIANT state;
+    ASSERT_EQ(acc->get_accState(child(list->itemIndex() + 1), &state), S_OK);
+    EXPECT_TRUE(state.lVal & STATE_SYSTEM_SELECTED);
+    EXPECT_TRUE(state.lVal & STATE_SYSTEM_FOCUSED);
+    ASSERT_EQ(acc->get_accState(child(4), &state), S_OK);
+    EXPECT_FALSE(state.lVal & STATE_SYSTEM_SELECTED);
+    VARIANT focus;
+    ASSERT_EQ(acc->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(focus.lVal, list->itemIndex() + 1);
+    VARIANT selection;
+    ASSERT_EQ(acc->get_accSelection(&selection), S_OK);
+    EXPECT_EQ(selection.lVal, list->itemIndex() + 1);
+    EXPECT_TRUE(events.saw(EVENT_OBJECT_FOCUS, list->handle(), list->itemIndex() + 1));
+    EXPECT_TRUE(events.saw(EVENT_OBJECT_SELECTION, list->handle(), list->itemIndex() + 1));
+
+    // Where a row is: its rectangle on screen.
+    long x, y, w, h;
+    ASSERT_EQ(acc->accLocation(&x, &y, &w, &h, child(2)), S_OK);
+    POINT origin{0, 16};
+    ClientToScreen(list->handle(), &origin);
+    EXPECT_EQ(x, origin.x);
+    EXPECT_EQ(y, origin.y);
+    EXPECT_EQ(h, 16);
+}
+
+TEST_F(ListTest, ObjectOutlivingItsListSaysSo) {
+    list->items().add("x");
+    showFilled();
+    ComPtr<IAccessible> acc;
+    ASSERT_EQ(AccessibleObjectFromWindow(list->handle(), DWORD(OBJID_CLIENT), widgets::kIidAccessible,
+                                         reinterpret_cast<void**>(&acc.p)),
+              S_OK);
+    form.reset();
+    long count = 0;
+    EXPECT_EQ(acc->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
+}
+
+}  // namespace

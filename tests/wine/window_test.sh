@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The Windows program's real window under Wine, on Wine's virtual desktop
+# (Windows' own frames and focus), driven by keys sent to the X screen as a
+# user would type them: Start by each of its keys, a run through the real
+# open dialog, the question's keys, the clipboard after a run as X sees it.
+# Screenshots of each state go into the folder given.
+#
+#   window_test.sh ORBELIN.EXE WINE_SESSION_DIR SCREENSHOT_DIR
+set -euo pipefail
+exe=$(realpath "$1")
+session=$2
+shots=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/wine_session.sh"
+wine_session_use "$session"
+WAIT=${WAIT:-30}
+mkdir -p "$shots"
+work=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-window-test.XXXXXX")
+trap 'stop_program; rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# The desktop's launcher lives as long as the program on it.
+desktop=
+running() { [[ -n $desktop ]] && kill -0 "$desktop" 2>/dev/null; }
+stopped() { ! running; }
+
+stop_program() {
+    running || return 0
+    kill "$desktop" 2>/dev/null || true
+    wait_for stopped || true
+    # What the desktop left behind would take the next run's keys.
+    wineserver -k 2>/dev/null || true
+}
+
+# Starts the program alone on a fresh virtual desktop and waits for its window.
+start_program() {
+    stop_program
+    cd "$work"
+    wine explorer /desktop=orbelin,1024x768 "$exe" </dev/null >>"$work/wine.log" 2>&1 &
+    desktop=$!
+    cd - >/dev/null
+    # Up when the gauge's silver shows at the middle of the desktop, where
+    # the compact window is centred.
+    wait_for compact_window_shown || { fail "the compact window did not show"; return 1; }
+    sleep 0.5
+    # The X focus follows the pointer onto the desktop's window.
+    xdotool mousemove 512 400
+}
+
+results_shown() { [[ $(python3 "$here/grab_screen.py" --pixel 200 300) == "192 192 192" ]]; }
+compact_window_shown() { [[ $(python3 "$here/grab_screen.py" --pixel 512 384) == "192 192 192" ]]; }
+
+key() {
+    xdotool key --delay 80 "$@"
+    sleep 0.8
+}
+
+shot() { python3 "$here/grab_screen.py" "$shots/$1.png" || true; }
+
+# The program ended by itself within WAIT seconds.
+ends() { wait_for stopped; }
+
+# As the dialog wants it: the Windows path of a file in the work folder.
+windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+# run_with START_KEYS FILE: starts a run by the given keys and opens FILE
+# through the real dialog, typed into its name field.
+run_with() {
+    local start_keys=$1 file=$2
+    key $start_keys
+    shot "dialog-$3"
+    xdotool type --delay 30 "$(windows_path "$file")"
+    key Return
+    # The results window (550 x 400 at 120, 75) shows its silver list where
+    # the desktop was.
+    wait_for results_shown || fail "no results window after starting with $start_keys"
+}
+
+subtitle=$'{1}{2}Good evening.\r\n{3}{4}How are you?\n{5}{6}Bye.'
+printf 'Good evening.\r\nHow are you?\r\nBye.\r\n' >"$work/expected"
+
+# 1. S starts; Enter answers Yes: the exact bytes are saved and the program ends.
+printf '%s' "$subtitle" >"$work/one.sub"
+start_program
+shot compact
+run_with s "$work/one.sub" s
+shot results
+key alt+F4
+shot question
+key Return
+ends || fail "Enter (Yes) did not end the program"
+cmp -s "$work/expected" "$work/one.sub.clean" ||
+    fail "Yes did not save the cleaned lines exactly: $(od -c "$work/one.sub.clean" 2>&1 | head -3)"
+
+# 2. Alt+S starts; Escape keeps the window; then N ends without saving.
+printf '%s' "$subtitle" >"$work/two.sub"
+start_program
+run_with alt+s "$work/two.sub" alt-s
+key alt+F4
+key Escape
+sleep 1
+running || fail "Escape ended the program"
+[[ ! -e $work/two.sub.clean ]] || fail "Escape saved"
+shot after-escape
+key alt+F4
+key n
+ends || fail "No did not end the program"
+[[ ! -e $work/two.sub.clean ]] || fail "No saved"
+
+# 3. Enter starts (Start has the focus); the clipboard holds the last piece cut.
+printf '%s' "$subtitle" >"$work/three.sub"
+start_program
+run_with Return "$work/three.sub" enter
+clip=
+for _ in $(seq 20); do
+    clip=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [[ $clip == "{6}" ]] && break
+    sleep 0.3
+done
+[[ $clip == "{6}" ]] || fail "the clipboard holds \"$clip\", not {6}"
+key alt+F4
+key n
+ends || fail "No did not end the program after the Enter run"
+
+# 4. Space starts; closing before the question is answered by the box's own close keeps the window.
+printf '%s' "$subtitle" >"$work/four.sub"
+start_program
+run_with space "$work/four.sub" space
+key alt+F4
+key alt+F4  # closes the question itself: counts as Cancel
+sleep 1
+running || fail "closing the question ended the program"
+key alt+F4
+key Return
+ends || fail "Yes after a cancelled question did not end the program"
+cmp -s "$work/expected" "$work/four.sub.clean" || fail "Yes did not save after Space start"
+
+# 5. Closing before any run ends the program with no question.
+start_program
+key alt+F4
+ends || fail "closing the compact window did not end the program"
+
+if ((failures)); then
+    echo "$failures check(s) failed; screenshots in $shots, Wine's output in $work/wine.log" >&2
+    cp "$work/wine.log" "$shots/" 2>/dev/null || true
+    exit 1
+fi
+echo "window test passed; screenshots in $shots"

@@ -1,0 +1,87 @@
+#include "tcontrol.hpp"
+
+#include "tform.hpp"
+
+namespace widgets {
+
+TComponent::TComponent(TForm* owner) : owner_(owner) {
+    if (owner_) owner_->adopt(this);
+}
+
+TControl::TControl(TForm* owner, const wchar_t* windowClass, DWORD style, DWORD exStyle)
+    : TComponent(owner), windowClass_(windowClass) {
+    create(windowClass, style, exStyle, RECT{0, 0, 0, 0});
+}
+
+TControl::~TControl() {
+    if (handle_) DestroyWindow(handle_);
+}
+
+void TControl::create(const wchar_t* windowClass, DWORD style, DWORD exStyle, RECT r) {
+    static int nextId = 100;
+    handle_ = CreateWindowExW(exStyle, windowClass, L"", style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top,
+                              r.right - r.left, r.bottom - r.top, owner()->handle(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)), GetModuleHandleW(nullptr), nullptr);
+    SetPropW(handle_, L"TControl", this);
+    setFont(owner()->font());
+}
+
+void TControl::recreate(DWORD style, DWORD exStyle) {
+    const RECT r = bounds();
+    const bool visible = (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0;
+    const bool enabled = IsWindowEnabled(handle_);
+    const HWND before = GetWindow(handle_, GW_HWNDPREV);
+    RemovePropW(handle_, L"TControl");
+    DestroyWindow(handle_);
+    create(windowClass_.c_str(), (style & ~(WS_VISIBLE | WS_DISABLED)) | (visible ? WS_VISIBLE : 0) |
+                                      (enabled ? 0 : WS_DISABLED),
+           exStyle, r);
+    created();
+    // Keeps its place among the siblings, and so in the tab order.
+    SetWindowPos(handle_, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+TControl* TControl::of(HWND window) { return static_cast<TControl*>(GetPropW(window, L"TControl")); }
+
+void TControl::setGeometry(int x, int y, int width, int height) {
+    SetWindowPos(handle_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT TControl::bounds() const {
+    RECT r;
+    GetWindowRect(handle_, &r);
+    MapWindowPoints(nullptr, GetParent(handle_), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void TControl::setVisible(bool visible) {
+    if (visible) {
+        // Shown above the controls it overlaps.
+        SetWindowPos(handle_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    } else {
+        ShowWindow(handle_, SW_HIDE);
+    }
+}
+
+bool TControl::isVisible() const { return (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void TControl::setEnabled(bool enabled) { EnableWindow(handle_, enabled); }
+bool TControl::isEnabled() const { return IsWindowEnabled(handle_) != FALSE; }
+
+void TControl::setAlign(TAlign align) {
+    align_ = align;
+    parentResized();
+}
+
+void TControl::parentResized() {
+    if (align_ != alClient) return;
+    RECT client;
+    GetClientRect(owner()->handle(), &client);
+    setGeometry(0, 0, client.right, client.bottom);
+}
+
+void TControl::setFont(HFONT font) {
+    if (font) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+}  // namespace widgets

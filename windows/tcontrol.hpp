@@ -1,0 +1,76 @@
+#pragma once
+// Components of a form. A TComponent is owned by its form, which releases it
+// with itself; a TControl is one that has a child window on the form.
+#include <string>
+
+#include "components.hpp"
+#include "notify_event.hpp"
+#include "win32.hpp"
+
+namespace widgets {
+
+class TForm;
+
+// Colours as the system keeps them: red in bits 0-7, green 8-15, blue 16-23.
+using TColor = COLORREF;
+constexpr TColor colorRgb(int red, int green, int blue) { return RGB(red, green, blue); }
+
+class TComponent : public TObject {
+public:
+    explicit TComponent(TForm* owner);
+    [[nodiscard]] TForm* owner() const noexcept { return owner_; }
+
+private:
+    TForm* owner_;
+};
+
+class TControl : public TComponent {
+public:
+    // How a control is placed in its form: as set, or filling the client area.
+    enum TAlign { alNone, alClient };
+
+    ~TControl() override;
+
+    [[nodiscard]] HWND handle() const noexcept { return handle_; }
+
+    // In pixels of the form's client area.
+    void setGeometry(int x, int y, int width, int height);
+    [[nodiscard]] RECT bounds() const;
+
+    virtual void setVisible(bool visible);
+    [[nodiscard]] bool isVisible() const;
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    void setEnabled(bool enabled);
+    [[nodiscard]] bool isEnabled() const;
+    // Fills the form's client area, now and whenever the form is resized.
+    void setAlign(TAlign align);
+    [[nodiscard]] TAlign align() const noexcept { return align_; }
+    void setFont(HFONT font);
+
+    // What the form passes on from the control's window.
+    virtual void command(int /*code*/) {}
+    virtual void drawItem(const DRAWITEMSTRUCT& /*item*/) {}
+    virtual HBRUSH background(HDC) { return nullptr; }
+    virtual void parentResized();
+
+    // The control that owns a child window of a form, if any.
+    static TControl* of(HWND window);
+
+protected:
+    TControl(TForm* owner, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
+    // Replaces the window by one of another style, keeping place and state.
+    void recreate(DWORD style, DWORD exStyle);
+    // Sets up a new window of the control (a derived constructor calls it
+    // for the first one; recreate() for the others).
+    virtual void created() {}
+
+private:
+    void create(const wchar_t* windowClass, DWORD style, DWORD exStyle, RECT bounds);
+
+    std::wstring windowClass_;
+    HWND handle_ = nullptr;
+    TAlign align_ = alNone;
+};
+
+}  // namespace widgets

@@ -1,0 +1,255 @@
+#include "tcoollistbox.hpp"
+
+#include <algorithm>
+#include <commctrl.h>
+
+#include "tform.hpp"
+#include "text.hpp"
+
+namespace widgets {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+}  // namespace
+
+TCoolListBox::TCoolListBox(TForm* owner)
+    : TControl(owner, L"LISTBOX",
+               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY |
+                   LBS_NOINTEGRALHEIGHT) {
+    backgroundBrush_ = CreateSolidBrush(color_);
+    created();
+}
+
+TCoolListBox::~TCoolListBox() {
+    accessible_.disconnect();
+    RemoveWindowSubclass(handle(), &TCoolListBox::subclassProc, kSubclassId);
+    if (backgroundBrush_) DeleteObject(backgroundBrush_);
+}
+
+DWORD TCoolListBox::listStyle() const {
+    DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY;
+    if (!integralHeight_) style |= LBS_NOINTEGRALHEIGHT;
+    return style;
+}
+
+void TCoolListBox::created() {
+    SetWindowSubclass(handle(), &TCoolListBox::subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SendMessageW(handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
+    countStale_ = true;
+    if (isVisible()) syncCount();
+}
+
+void TCoolListBox::setItemHeight(int pixels) {
+    itemHeight_ = pixels;
+    SendMessageW(handle(), LB_SETITEMHEIGHT, 0, pixels);
+}
+
+void TCoolListBox::setColor(TColor background) {
+    color_ = background;
+    if (backgroundBrush_) DeleteObject(backgroundBrush_);
+    backgroundBrush_ = CreateSolidBrush(color_);
+    InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void TCoolListBox::setSelColor(TColor background) {
+    selColor_ = background;
+    InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void TCoolListBox::setIntegralHeight(bool on) {
+    if (on == integralHeight_) return;
+    integralHeight_ = on;
+    // The list box reads this style only when it is created.
+    recreate(listStyle() & ~WS_VISIBLE, 0);
+}
+
+int TCoolListBox::itemIndex() const { return int(SendMessageW(handle(), LB_GETCURSEL, 0, 0)); }
+void TCoolListBox::setItemIndex(int index) {
+    syncCount();
+    SendMessageW(handle(), LB_SETCURSEL, WPARAM(index), 0);
+    trackRows(0);
+}
+int TCoolListBox::topIndex() const { return int(SendMessageW(handle(), LB_GETTOPINDEX, 0, 0)); }
+int TCoolListBox::caretIndex() const {
+    if (items_.count() == 0) return -1;
+    return int(SendMessageW(handle(), LB_GETCARETINDEX, 0, 0));
+}
+
+void TCoolListBox::linesChanged() {
+    // A run adds lines to a hidden list by the million: it learns the count
+    // when it is shown.
+    countStale_ = true;
+    if (isVisible()) syncCount();
+}
+
+void TCoolListBox::syncCount() {
+    if (!countStale_) return;
+    countStale_ = false;
+    SendMessageW(handle(), LB_SETCOUNT, items_.count(), 0);
+    lastCaret_ = lastSelected_ = -1;
+}
+
+void TCoolListBox::setVisible(bool visible) {
+    if (visible) syncCount();
+    TControl::setVisible(visible);
+}
+
+void TCoolListBox::command(int code) {
+    if (code == LBN_SELCHANGE) trackRows(0);
+}
+
+std::wstring TCoolListBox::rowText(std::size_t row, std::size_t maxBytes) const {
+    const std::string_view line = items_[row];
+    if (line.size() <= maxBytes) return displayText(line, items_.lines().encoding());
+    return displayPrefix(line, items_.lines().encoding(), maxBytes) + L"\u2026";
+}
+
+void TCoolListBox::drawItem(const DRAWITEMSTRUCT& item) {
+    const HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    if (item.itemID == UINT(-1) || item.itemID >= items_.count()) {
+        // An empty list still shows where the focus is.
+        if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
+        return;
+    }
+    if (item.itemAction == ODA_FOCUS) {
+        DrawFocusRect(dc, &r);
+        return;
+    }
+    const bool selected = item.itemState & ODS_SELECTED;
+    const HBRUSH brush = CreateSolidBrush(selected ? selColor_ : color_);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+
+    // Only what can be in view is decoded: some bytes per pixel of width,
+    // so a line of any length costs the same as a short one.
+    RECT client;
+    GetClientRect(handle(), &client);
+    const std::size_t most = std::size_t(std::max<LONG>(client.right, 64)) * 4 + 64;
+    const std::string_view line = items_[item.itemID];
+    const std::wstring text = displayPrefix(line, items_.lines().encoding(), most);
+
+    const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle(), WM_GETFONT, 0, 0)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
+    const int y = r.top + (r.bottom - r.top - metrics.tmHeight) / 2;
+    RECT textClip{r.left + kTextLeft, r.top, r.right, r.bottom};
+    ExtTextOutW(dc, r.left + kTextLeft, y, ETO_CLIPPED, &textClip, text.c_str(), UINT(text.size()), nullptr);
+    SelectObject(dc, oldFont);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
+}
+
+HBRUSH TCoolListBox::background(HDC) { return backgroundBrush_; }
+
+LRESULT CALLBACK TCoolListBox::subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR data) {
+    auto* list = reinterpret_cast<TCoolListBox*>(data);
+    switch (message) {
+    case WM_VSCROLL:
+        // The thumb's position as 32 bits: the list box itself reads the
+        // message's 16, and a drag past row 65,535 would land short.
+        if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION) {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_TRACKPOS;
+            if (GetScrollInfo(window, SB_VERT, &info)) {
+                SendMessageW(window, LB_SETTOPINDEX, WPARAM(info.nTrackPos), 0);
+                return 0;
+            }
+        }
+        break;
+    case WM_GETOBJECT:
+        if (AccessibleObject::asksForClient(lParam)) return list->accessible_.answer(wParam);
+        break;
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+    case WM_SETFOCUS: {
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        list->trackRows(message);
+        return result;
+    }
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void TCoolListBox::trackRows(UINT message) {
+    const int caret = caretIndex();
+    const int selected = itemIndex();
+    const bool focused = GetFocus() == handle();
+    if (selected != lastSelected_ && selected >= 0)
+        AccessibleObject::notify(handle(), EVENT_OBJECT_SELECTION, selected + 1);
+    if (focused && (caret != lastCaret_ || message == WM_SETFOCUS)) announceFocus();
+    lastCaret_ = caret;
+    lastSelected_ = selected;
+}
+
+void TCoolListBox::announceFocus() {
+    const int caret = caretIndex();
+    AccessibleObject::notify(handle(), EVENT_OBJECT_FOCUS, caret >= 0 ? caret + 1 : CHILDID_SELF);
+}
+
+long TCoolListBox::role(long child) const { return child == CHILDID_SELF ? ROLE_SYSTEM_LIST : ROLE_SYSTEM_LISTITEM; }
+
+long TCoolListBox::childCount() const { return long(std::min<std::size_t>(items_.count(), 0x7FFFFFFF)); }
+
+std::wstring TCoolListBox::name(long child) const {
+    if (child == CHILDID_SELF) return {};
+    return rowText(std::size_t(child - 1), kMaxNameBytes);
+}
+
+long TCoolListBox::state(long child) const {
+    if (child == CHILDID_SELF) {
+        long s = STATE_SYSTEM_FOCUSABLE;
+        if (GetFocus() == handle()) s |= STATE_SYSTEM_FOCUSED;
+        if (!isVisible()) s |= STATE_SYSTEM_INVISIBLE;
+        return s;
+    }
+    long s = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_READONLY;
+    const int row = int(child - 1);
+    if (row == itemIndex()) s |= STATE_SYSTEM_SELECTED;
+    if (row == caretIndex() && GetFocus() == handle()) s |= STATE_SYSTEM_FOCUSED;
+    RECT where;
+    if (!location(child, where)) s |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
+    return s;
+}
+
+bool TCoolListBox::location(long child, RECT& where) const {
+    if (child == CHILDID_SELF) return AccessibleSource::location(child, where);
+    RECT row;
+    if (SendMessageW(handle(), LB_GETITEMRECT, WPARAM(child - 1), reinterpret_cast<LPARAM>(&row)) == LB_ERR)
+        return false;
+    RECT client;
+    GetClientRect(handle(), &client);
+    if (row.bottom <= 0 || row.top >= client.bottom) return false;  // scrolled out of view
+    MapWindowPoints(handle(), nullptr, reinterpret_cast<POINT*>(&row), 2);
+    where = row;
+    return true;
+}
+
+long TCoolListBox::focusedChild() const {
+    if (GetFocus() != handle()) return -1;
+    const int caret = caretIndex();
+    return caret >= 0 ? caret + 1 : CHILDID_SELF;
+}
+
+long TCoolListBox::selectedChild() const {
+    const int selected = itemIndex();
+    return selected >= 0 ? selected + 1 : -1;
+}
+
+long TCoolListBox::childAt(POINT screen) const {
+    POINT p = screen;
+    ScreenToClient(handle(), &p);
+    const LRESULT hit = SendMessageW(handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(p.x, p.y));
+    if (HIWORD(hit)) return CHILDID_SELF;  // outside every row
+    // LB_ITEMFROMPOINT answers 16 bits: the row from the top index instead.
+    const int row = topIndex() + p.y / std::max(1, itemHeight_);
+    return row < int(items_.count()) ? row + 1 : CHILDID_SELF;
+}
+
+}  // namespace widgets

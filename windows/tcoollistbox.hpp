@@ -1,0 +1,84 @@
+#pragma once
+// An owner-drawn list of fixed-height rows on the system's list box, which
+// holds no data of its own (LBS_NODATA): rows are drawn straight from the
+// TStrings, only those in view and of a long line only what can be seen, so
+// a million rows or a line of a hundred megabytes cost nothing to show.
+#include <cstddef>
+#include <string>
+
+#include "accessible.hpp"
+#include "tcontrol.hpp"
+#include "tstrings.hpp"
+
+namespace widgets {
+
+class TCoolListBox : public TControl, private AccessibleSource {
+public:
+    // Where each row's text starts; the column before it stays empty.
+    static constexpr int kTextLeft = 18;
+    // A row named to a screen reader is cut after this many bytes.
+    static constexpr std::size_t kMaxNameBytes = 64 * 1024;
+
+    explicit TCoolListBox(TForm* owner);
+    ~TCoolListBox() override;
+
+    [[nodiscard]] TStrings& items() noexcept { return items_; }
+    [[nodiscard]] const TStrings& items() const noexcept { return items_; }
+
+    void setItemHeight(int pixels);
+    [[nodiscard]] int itemHeight() const noexcept { return itemHeight_; }
+    void setColor(TColor background);
+    void setSelColor(TColor background);
+    // Shows only whole rows: the list's height is cut down to a multiple of
+    // the row height.
+    void setIntegralHeight(bool on);
+
+    // The selected row, -1 for none.
+    [[nodiscard]] int itemIndex() const;
+    void setItemIndex(int index);
+    [[nodiscard]] int topIndex() const;
+    // The row the focus rectangle marks.
+    [[nodiscard]] int caretIndex() const;
+    // A row's text as shown; a longer line is cut after `maxBytes` bytes
+    // and ends in an ellipsis.
+    [[nodiscard]] std::wstring rowText(std::size_t row, std::size_t maxBytes) const;
+
+    void setVisible(bool visible) override;
+    void drawItem(const DRAWITEMSTRUCT& item) override;
+    HBRUSH background(HDC dc) override;
+    void command(int code) override;
+
+private:
+    static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR data);
+    void created() override;
+    [[nodiscard]] DWORD listStyle() const;
+    void linesChanged();
+    void syncCount();
+    void trackRows(UINT message);
+    void announceFocus();
+
+    // AccessibleSource
+    [[nodiscard]] HWND accessibleWindow() const override { return handle(); }
+    [[nodiscard]] long role(long child) const override;
+    [[nodiscard]] long childCount() const override;
+    [[nodiscard]] std::wstring name(long child) const override;
+    [[nodiscard]] long state(long child) const override;
+    [[nodiscard]] bool location(long child, RECT& where) const override;
+    [[nodiscard]] long focusedChild() const override;
+    [[nodiscard]] long selectedChild() const override;
+    [[nodiscard]] long childAt(POINT screen) const override;
+
+    TStrings items_{[this] { linesChanged(); }};
+    int itemHeight_ = 16;
+    TColor color_ = RGB(255, 255, 255);
+    TColor selColor_ = RGB(0, 0, 128);
+    HBRUSH backgroundBrush_ = nullptr;
+    bool integralHeight_ = false;
+    bool countStale_ = false;
+    int lastCaret_ = -1;
+    int lastSelected_ = -1;
+    AccessibleObject accessible_{*this};
+};
+
+}  // namespace widgets

@@ -1,0 +1,23 @@
+#include "tedit.hpp"
+
+#include "clipboard.hpp"
+#include "text.hpp"
+
+namespace widgets {
+
+TEdit::TEdit(TForm* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL) {}
+
+void TEdit::setText(std::string_view line, const orbelin::LineList* source) {
+    editor_.setText(line);
+    source_ = source;
+    // Hidden, as it is kept, it needs no decoded copy of every line.
+    if (isVisible()) SetWindowTextW(handle(), displayText(line, encoding()).c_str());
+}
+
+PublishCutsAtEnd::~PublishCutsAtEnd() {
+    const std::string_view piece = editor_.editor().clipboard();
+    if (piece.empty() || (piece.data() == before_.data() && piece.size() == before_.size())) return;
+    clipboard::setText(editor_.handle(), displayText(piece, editor_.encoding()));
+}
+
+}  // namespace widgets

@@ -1,0 +1,25 @@
+#pragma once
+// A find dialog that is never shown: it holds a marker text and the find
+// event, which its owner fires directly.
+#include <string>
+
+#include "tcontrol.hpp"
+
+namespace widgets {
+
+class TFindDialog : public TComponent {
+public:
+    explicit TFindDialog(TForm* owner) : TComponent(owner) {}
+
+    [[nodiscard]] const std::string& findText() const noexcept { return findText_; }
+    void setFindText(const std::string& text) { findText_ = text; }
+    // The marker as the bytes lines are compared with.
+    [[nodiscard]] const std::string& findBytes() const noexcept { return findText_; }
+
+    TNotifyEvent onFind;
+
+private:
+    std::string findText_;
+};
+
+}  // namespace widgets

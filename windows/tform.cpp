@@ -1,0 +1,230 @@
+#include "tform.hpp"
+
+#include <algorithm>
+
+#include "text.hpp"
+#include "tbutton.hpp"
+
+namespace widgets {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TForm";
+
+void registerFormClass() {
+    static const bool registered = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = DefWindowProcW;  // replaced per window once it exists
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+        wc.lpszClassName = kFormClass;
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+TForm::TForm() {
+    registerFormClass();
+    // Created hidden; its place and size come from the form's description.
+    handle_ = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN, 0, 0,
+                              0, 0, application().handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetPropW(handle_, L"TForm", this);
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::windowProc));
+    applyStyle();
+    updateFont();
+}
+
+TForm::~TForm() {
+    // Components first, last created first, while the window they live on is there.
+    while (!components_.empty()) components_.pop_back();
+    if (handle_) {
+        RemovePropW(handle_, L"TForm");
+        DestroyWindow(handle_);
+    }
+    if (font_) DeleteObject(font_);
+}
+
+void TForm::adopt(TComponent* component) { components_.emplace_back(component); }
+
+void TForm::setTabOrder(TControl* first, TControl* second) {
+    // Tab walks the controls in their order among siblings.
+    SetWindowPos(second->handle(), first->handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+std::string TForm::caption() const {
+    std::wstring text(std::size_t(GetWindowTextLengthW(handle_)) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(handle_, text.data(), int(text.size()))));
+    return narrow(text);
+}
+
+void TForm::setCaption(const std::string& caption) { SetWindowTextW(handle_, widen(caption).c_str()); }
+
+RECT TForm::outerRect() const {
+    RECT r{};
+    if (handle_) GetWindowRect(handle_, &r);
+    return r;
+}
+
+void TForm::setOuter(int left, int top, int width, int height) {
+    SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void TForm::setLeft(int left) { setOuter(left, top(), outerWidth(), outerHeight()); }
+void TForm::setTop(int top) { setOuter(left(), top, outerWidth(), outerHeight()); }
+void TForm::setOuterWidth(int width) { setOuter(left(), top(), width, outerHeight()); }
+void TForm::setOuterHeight(int height) { setOuter(left(), top(), outerWidth(), height); }
+
+void TForm::setBorderIcons(int icons) {
+    borderIcons_ = icons;
+    applyStyle();
+}
+
+void TForm::applyStyle() {
+    LONG style = GetWindowLongW(handle_, GWL_STYLE) & ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    if (borderIcons_ & biSystemMenu) {
+        style |= WS_SYSMENU;
+        // Either box brings both buttons to the title bar; the one not
+        // asked for is drawn greyed.
+        if (borderIcons_ & biMinimize) style |= WS_MINIMIZEBOX;
+        if (borderIcons_ & biMaximize) style |= WS_MAXIMIZEBOX;
+    }
+    SetWindowLongW(handle_, GWL_STYLE, style);
+    SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (const HMENU menu = GetSystemMenu(handle_, FALSE)) {
+        EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | ((style & WS_MAXIMIZEBOX) ? MF_ENABLED : MF_GRAYED));
+        EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | ((style & WS_MINIMIZEBOX) ? MF_ENABLED : MF_GRAYED));
+    }
+}
+
+void TForm::setFontFamily(const std::string& family) {
+    fontFamily_ = widen(family);
+    updateFont();
+}
+
+void TForm::setFontPixelHeight(int pixels) {
+    fontPixelHeight_ = pixels;
+    updateFont();
+}
+
+void TForm::updateFont() {
+    const HFONT old = font_;
+    font_ = CreateFontW(-fontPixelHeight_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontFamily_.c_str());
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    for (auto& component : components_) {
+        if (auto* control = dynamic_cast<TControl*>(component.get())) control->setFont(font_);
+    }
+    if (old) DeleteObject(old);
+}
+
+void TForm::show(int showCommand) {
+    if (!shown_) {
+        shown_ = true;
+        if (position_ == poScreenCenter) {
+            // The whole primary screen, the taskbar included, by the frame's real size.
+            const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth()) / 2);
+            const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight()) / 2);
+            setOuter(x, y, outerWidth(), outerHeight());
+            position_ = poDesigned;  // nothing centres it again
+        }
+    }
+    ShowWindow(handle_, showCommand);
+    if (showCommand != SW_SHOWMINIMIZED && showCommand != SW_MINIMIZE && showCommand != SW_SHOWMINNOACTIVE)
+        SetForegroundWindow(handle_);
+    focusFirstControl();
+    UpdateWindow(handle_);
+}
+
+void TForm::focusFirstControl() {
+    const HWND focus = GetFocus();
+    if (focus && IsChild(handle_, focus)) return;
+    if (const HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE)) SetFocus(first);
+}
+
+void TForm::repaint() { RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+void TForm::close() {
+    if (handle_) SendMessageW(handle_, WM_CLOSE, 0, 0);
+}
+
+void TForm::closeRequested() {
+    if (!onClose(this)) return;  // refused: the window stays as it was
+    // The window and its components live until the form object goes; for
+    // the main form the message loop ends and with it the program.
+    ShowWindow(handle_, SW_HIDE);
+    closed_ = true;
+    if (application().mainForm() == this) application().mainFormClosed();
+}
+
+LRESULT CALLBACK TForm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* form = static_cast<TForm*>(GetPropW(window, L"TForm"));
+    if (!form) return DefWindowProcW(window, message, wParam, lParam);
+    return form->handle(message, wParam, lParam);
+}
+
+LRESULT TForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (lParam) {
+            if (TControl* control = TControl::of(reinterpret_cast<HWND>(lParam))) control->command(HIWORD(wParam));
+        } else if (LOWORD(wParam) == IDOK) {
+            // Enter, as the dialog manager reports it: presses the focused button.
+            if (TControl* control = TControl::of(GetFocus())) {
+                if (auto* button = dynamic_cast<TButton*>(control)) button->click();
+            }
+        }
+        return 0;
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (TControl* control = TControl::of(item.hwndItem)) control->drawItem(item);
+        return TRUE;
+    }
+    case WM_MEASUREITEM:
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 16;  // each list sets its own once created
+        return TRUE;
+    case WM_CTLCOLORLISTBOX:
+        if (TControl* control = TControl::of(reinterpret_cast<HWND>(lParam))) {
+            if (const HBRUSH brush = control->background(reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
+        }
+        break;
+    case WM_SIZE:
+        for (auto& component : components_) {
+            if (auto* control = dynamic_cast<TControl*>(component.get())) control->parentResized();
+        }
+        break;
+    case WM_ACTIVATE:
+        // As a dialog does: the focus leaves with the form and comes back to
+        // the same control.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
+        } else if (!HIWORD(wParam)) {
+            if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_))
+                SetFocus(lastFocus_);
+            else
+                focusFirstControl();
+        }
+        return 0;
+    case WM_SYSCOMMAND:
+        // Minimizing the form minimizes the application, whose taskbar
+        // button brings both back.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && application().mainForm() == this) {
+            ShowWindow(application().handle(), SW_MINIMIZE);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        closeRequested();
+        return 0;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+}  // namespace widgets

@@ -1,0 +1,88 @@
+#pragma once
+// A top-level form with the real Windows frame. Left, Top and the outer
+// Width and Height are those of the whole frame, in screen pixels. Its
+// windows are owned by the application's window, so the taskbar shows the
+// application, not the form.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "notify_event.hpp"
+#include "tcontrol.hpp"
+#include "win32.hpp"
+
+namespace widgets {
+
+class TForm : public TObject {
+public:
+    enum Position { poDesigned, poScreenCenter };
+    enum BorderIcon { biSystemMenu = 0x1, biMinimize = 0x2, biMaximize = 0x4 };
+
+    TForm();
+    ~TForm() override;
+
+    [[nodiscard]] HWND handle() const noexcept { return handle_; }
+
+    [[nodiscard]] std::string caption() const;
+    void setCaption(const std::string& caption);
+
+    [[nodiscard]] RECT outerRect() const;
+    [[nodiscard]] int left() const { return outerRect().left; }
+    [[nodiscard]] int top() const { return outerRect().top; }
+    [[nodiscard]] int outerWidth() const { return outerRect().right - outerRect().left; }
+    [[nodiscard]] int outerHeight() const { return outerRect().bottom - outerRect().top; }
+    // Each takes effect at once, in screen coordinates, unchanged.
+    void setLeft(int left);
+    void setTop(int top);
+    void setOuterWidth(int width);
+    void setOuterHeight(int height);
+
+    [[nodiscard]] Position position() const noexcept { return position_; }
+    void setPosition(Position position) noexcept { position_ = position; }
+    void setBorderIcons(int icons);
+
+    // The form's font, which its controls take.
+    void setFontFamily(const std::string& family);
+    void setFontPixelHeight(int pixels);
+    [[nodiscard]] HFONT font() const noexcept { return font_; }
+
+    // Shows the form; the first time it is centred first if its Position
+    // says so, and its first control in the tab order takes the focus.
+    void show(int showCommand = SW_SHOWNORMAL);
+    // Paints at once whatever needs it, without the message loop.
+    void repaint();
+    // A close request, as from the title bar's close button.
+    void close();
+    [[nodiscard]] bool isClosed() const noexcept { return closed_; }
+
+    // Called at every close request; a handler refuses the close by raising
+    // EAbort (or any error, which is shown).
+    TNotifyEvent onClose;
+
+    // `second` follows `first` when Tab is pressed.
+    void setTabOrder(TControl* first, TControl* second);
+
+    void adopt(TComponent* component);
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void setOuter(int left, int top, int width, int height);
+    void applyStyle();
+    void updateFont();
+    void closeRequested();
+    void focusFirstControl();
+
+    HWND handle_ = nullptr;
+    HFONT font_ = nullptr;
+    std::wstring fontFamily_ = L"MS Sans Serif";
+    int fontPixelHeight_ = 11;
+    Position position_ = poDesigned;
+    int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    bool shown_ = false;
+    bool closed_ = false;
+    HWND lastFocus_ = nullptr;
+    std::vector<std::unique_ptr<TComponent>> components_;
+};
+
+}  // namespace widgets

@@ -1,0 +1,47 @@
+#pragma once
+// The open-file dialog component: the system's common dialog in its
+// Explorer style. It keeps its settings, the chosen name and the chosen
+// filter between uses.
+#include <string>
+
+#include "tcontrol.hpp"
+
+namespace widgets {
+
+class TOpenDialog : public TComponent {
+public:
+    // The file-name buffer the dialog gets, in characters, terminator included.
+    static constexpr int kMaxFile = 260;
+
+    explicit TOpenDialog(TForm* owner) : TComponent(owner) {}
+
+    // Shows the dialog, modal over the program's windows. True when the user
+    // chose a file; fileName() is then its full path (UTF-8). On cancel or
+    // any failure of the dialog nothing changes.
+    bool execute();
+
+    [[nodiscard]] const std::string& title() const noexcept { return title_; }
+    void setTitle(const std::string& title) { title_ = title; }
+    // Pairs of name and patterns separated by '|': "Text|*.txt;*.sub|All|*.*".
+    [[nodiscard]] const std::string& filter() const noexcept { return filter_; }
+    void setFilter(const std::string& filter) { filter_ = filter; }
+    [[nodiscard]] const std::string& defaultExt() const noexcept { return defaultExt_; }
+    void setDefaultExt(const std::string& ext) { defaultExt_ = ext; }
+    [[nodiscard]] const std::string& fileName() const noexcept { return fileName_; }
+    void setFileName(const std::string& name) { fileName_ = name; }
+    // 1-based, as the filter's entries are counted.
+    [[nodiscard]] int filterIndex() const noexcept { return filterIndex_; }
+    void setFilterIndex(int index) { filterIndex_ = index; }
+
+    // The filter in the system's form: each '|' a NUL, ending in two NULs.
+    static std::wstring systemFilter(const std::string& filter);
+
+private:
+    std::string title_;
+    std::string filter_;
+    std::string defaultExt_;
+    std::string fileName_;
+    int filterIndex_ = 1;
+};
+
+}  // namespace widgets
