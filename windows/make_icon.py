@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's icon into a Windows .ico (256, 48, 32 and 16 pixels):
-the Linux icon's drawing (app/make_icon.cpp) redone with plain Python, a
-subtitle card in the gauge's blue whose pair of timing braces lifts off the
-first line. The braces are drawn as strokes, not from a font."""
+the design of app/icon/orbelin.svg redone with plain Python (the cross
+build has no SVG renderer), a subtitle card in the gauge's blue whose pair
+of timing braces lifts off the first line. The braces are drawn as strokes, not from a font."""
 import math
 import struct
 import sys
