@@ -3,40 +3,14 @@
 #include <QFile>
 
 #include "line_text.hpp"
-#include "orbelin/clean_lines.hpp"
-#include "orbelin/line_file.hpp"
 #include "tedit.hpp"
 
 namespace widgets {
 
 std::string nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-QString TStrings::displayText(std::size_t i) const { return widgets::displayText(lines_[i], lines_.encoding()); }
+QString TStrings::displayText(std::size_t i) const { return widgets::displayText(at(i), lines().encoding()); }
 
-void TStrings::add(std::string_view line) {
-    lines_.append(line);
-    changed();
-}
-
-void TStrings::add(const TEdit& editor) {
-    if (editor.source()) {
-        orbelin::appendCleaned(editor.editor(), *editor.source(), lines_);
-    } else {
-        lines_.append(editor.editor().text());
-    }
-    changed();
-}
-
-void TStrings::clear() {
-    lines_.clear();
-    changed();
-}
-
-void TStrings::loadFromFile(const std::string& path) {
-    orbelin::loadLineFile(path, lines_);
-    changed();
-}
-
-void TStrings::saveToFile(const std::string& path) const { orbelin::saveLineFile(lines_, path); }
+void TStrings::add(const TEdit& editor) { addEdited(editor.editor(), editor.source()); }
 
 }  // namespace widgets

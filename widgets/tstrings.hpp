@@ -1,55 +1,24 @@
 #pragma once
-// The lines of a list control: an orbelin::LineList plus a note to the
-// control that they changed. Adding a line is O(1) and never repaints by
-// itself, so a run can add millions of lines.
+// The lines of a list control, shown as Qt text.
 #include <QString>
-#include <functional>
 #include <string>
-#include <string_view>
 
-#include "orbelin/line_list.hpp"
+#include "line_items.hpp"
 
 namespace widgets {
 
 class TEdit;
 
-class TStrings {
+class TStrings : public LineItems {
 public:
-    explicit TStrings(std::function<void()> onChange = {}) : onChange_(std::move(onChange)) {}
+    using LineItems::LineItems;
 
-    [[nodiscard]] std::size_t count() const noexcept { return lines_.size(); }
-    [[nodiscard]] std::string_view at(std::size_t i) const noexcept { return lines_[i]; }
-    [[nodiscard]] std::string_view operator[](std::size_t i) const noexcept { return lines_[i]; }
+    // A line as shown: decoded from the file's encoding.
     [[nodiscard]] QString displayText(std::size_t i) const;
 
-    // Appends a copy of `line`. Throws orbelin::InsertError if refused.
-    void add(std::string_view line);
+    using LineItems::add;
     // Appends the line editor's text, sharing its source list's bytes.
-    // Saving follows the source's file only through followFileOf.
     void add(const TEdit& editor);
-
-    void clear();
-
-    // These lines are saved like `source`'s file: in its encoding and never
-    // over it, even when no line is ever added.
-    void followFileOf(const TStrings& source) { lines_.followFileOf(source.lines_); }
-
-    // Replaces the lines with those of a file; on failure they stay as they were.
-    void loadFromFile(const std::string& path);
-    // Writes the lines, each followed by CR LF; the file is replaced only
-    // when everything was written.
-    void saveToFile(const std::string& path) const;
-
-    [[nodiscard]] const orbelin::LineList& lines() const noexcept { return lines_; }
-    [[nodiscard]] orbelin::LineList& lines() noexcept { return lines_; }
-
-private:
-    void changed() {
-        if (onChange_) onChange_();
-    }
-
-    orbelin::LineList lines_;
-    std::function<void()> onChange_;
 };
 
 // Paths go to the file system as the platform encodes file names.

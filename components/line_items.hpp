@@ -1,0 +1,54 @@
+#pragma once
+// The lines of a list control, whatever draws them: an orbelin::LineList
+// plus a note to the control that they changed. Adding a line is O(1) and
+// never repaints by itself, so a run can add millions of lines. Each widget
+// layer's TStrings adds how a line is shown.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "orbelin/line_editor.hpp"
+#include "orbelin/line_list.hpp"
+
+namespace widgets {
+
+class LineItems {
+public:
+    explicit LineItems(std::function<void()> onChange = {}) : onChange_(std::move(onChange)) {}
+
+    [[nodiscard]] std::size_t count() const noexcept { return lines_.size(); }
+    [[nodiscard]] std::string_view at(std::size_t i) const noexcept { return lines_[i]; }
+    [[nodiscard]] std::string_view operator[](std::size_t i) const noexcept { return lines_[i]; }
+
+    // Appends a copy of `line`. Throws orbelin::InsertError if refused.
+    void add(std::string_view line);
+    // Appends a line editor's text. When its line came from `source`, the
+    // text shares that list's bytes; how the lines are saved follows a file
+    // only through followFileOf.
+    void addEdited(const orbelin::LineEditor& editor, const orbelin::LineList* source);
+
+    void clear();
+
+    // These lines are saved like `source`'s file: in its encoding and never
+    // over it, even when no line is ever added.
+    void followFileOf(const LineItems& source) { lines_.followFileOf(source.lines_); }
+
+    // Replaces the lines with those of a file; on failure they stay as they were.
+    void loadFromFile(const std::string& path);
+    // Writes the lines, each followed by CR LF; the file is replaced only
+    // when everything was written.
+    void saveToFile(const std::string& path) const;
+
+    [[nodiscard]] const orbelin::LineList& lines() const noexcept { return lines_; }
+    [[nodiscard]] orbelin::LineList& lines() noexcept { return lines_; }
+
+private:
+    void changed() {
+        if (onChange_) onChange_();
+    }
+
+    orbelin::LineList lines_;
+    std::function<void()> onChange_;
+};
+
+}  // namespace widgets
