@@ -123,9 +123,9 @@ OpenDialogs::OpenDialogs(std::vector<OpenAnswer> answers) : answers_(std::move(a
             shown.filters.push_back(item);
         }
         shown.selectedFilter = int(SendMessageW(types, CB_GETCURSEL, 0, 0));
-        wchar_t spec[1024] = L"";
-        SendMessageW(dialog, CDM_GETSPEC, 1024, LPARAM(spec));
-        shown.fileName = spec;
+        wchar_t typedName[1024] = L"";  // the name box's text
+        SendMessageW(dialog, CDM_GETSPEC, 1024, LPARAM(typedName));
+        shown.fileName = typedName;
         GetWindowRect(dialog, &shown.frame);
         shown_.push_back(shown);
 
