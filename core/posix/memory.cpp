@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <new>
 
 namespace orbelin {
@@ -32,16 +31,5 @@ void release(void* block, std::size_t bytes) noexcept {
 }
 
 }  // namespace memory
-
-SharedText makeSharedText(std::size_t bytes) {
-    bytes = std::max<std::size_t>(bytes, 1);
-    char* block = static_cast<char*>(memory::allocate(bytes));
-    try {
-        return SharedText(block, [bytes](const char* p) { memory::release(const_cast<char*>(p), bytes); });
-    } catch (...) {
-        memory::release(block, bytes);
-        throw;
-    }
-}
 
 }  // namespace orbelin
