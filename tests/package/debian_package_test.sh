@@ -48,7 +48,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/x_session.sh"
 
 # --- made by the one command ---------------------------------------------
 if ! bash "$REPO/scripts/package.sh" >"$WORK/package.log" 2>&1; then
