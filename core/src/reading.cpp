@@ -62,12 +62,16 @@ FileText readText(system::InputFile& file, std::uint64_t sizeAtOpen) {
     for (;;) {
         if (text.size == capacity) {
             if (capacity >= mostText) break;  // a file that keeps growing ends here
-            const std::size_t bigger =
-                static_cast<std::size_t>(std::min<std::uint64_t>(std::max(capacity * 2, reportedRoom), mostText));
-            SharedText buffer = allocateText(bigger + 1);
+            // Never more than twice what was read: a size the file merely
+            // claims (a sparse terabyte) reserves nothing. Where the rest of
+            // the file as reported needs less, only that.
+            std::uint64_t bigger = std::uint64_t{capacity} * 2;
+            if (reportedRoom > capacity && reportedRoom < bigger) bigger = reportedRoom;
+            bigger = std::min(bigger, mostText);
+            SharedText buffer = allocateText(static_cast<std::size_t>(bigger) + 1);
             std::memcpy(const_cast<char*>(buffer.get()), text.data.get(), text.size);
             text.data = std::move(buffer);
-            capacity = bigger;
+            capacity = static_cast<std::size_t>(bigger);
         }
         char* at = const_cast<char*>(text.data.get());
         const std::size_t got = file.read(at + text.size, std::min(capacity - text.size, kReadAtOnce));
