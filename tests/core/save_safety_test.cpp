@@ -118,25 +118,22 @@ class SaveInterrupted : public ::testing::TestWithParam<Interruption> {};
 
 // Whether `pid` has a temporary file of ours open in `folder` (a named one
 // shows in the folder, an anonymous one only among the process's files), or,
-// in place, is rewriting the output: the new lines and the old ones are then
-// both held in memory files.
+// in place, is rewriting the output: the new lines are then held in a memory
+// file, and the old ones in another or in an anonymous file in the folder.
 bool savingInto(pid_t pid, const TempDir& dir, Way way) {
     std::error_code ec;
-    if (way == Way::InPlace) {
-        int held = 0;
-        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-            held += std::filesystem::read_symlink(fd.path(), ec).string().rfind("/memfd:", 0) == 0;
-        }
-        return held >= 2;
+    int inMemory = 0;
+    bool anonymous = false;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        inMemory += target.rfind("/memfd:", 0) == 0;
+        anonymous = anonymous || target.rfind(dir.path().string() + "/#", 0) == 0;
     }
+    if (way == Way::InPlace) return inMemory >= 1 && (inMemory >= 2 || anonymous);
     for (const std::string& name : dir.entries()) {
         if (name.rfind(".orbelin-", 0) == 0) return true;
     }
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
-        if (target.rfind(dir.path().string() + "/#", 0) == 0) return true;
-    }
-    return false;
+    return anonymous;
 }
 
 TEST_P(SaveInterrupted, LeavesNoTemporaryAndTheOldOutputWhole) {
