@@ -10,6 +10,9 @@ source scripts/setup.sh
 # (dpkg-dev, file), checked (lintian, desktop-file-utils, appstream, binutils)
 # and installed with Qt's translations, which the language test reads too.
 install_missing git dpkg-dev file binutils lintian desktop-file-utils appstream qt6-translations-l10n
+# The save's tests rewrite files on small file systems of their own: ext4,
+# btrfs and XFS in loop images, FAT through FUSE; and hold a lock with flock.
+install_missing e2fsprogs btrfs-progs xfsprogs dosfstools fusefat util-linux
 # The tests leave the checkout as they found it: whatever they make goes into
 # build/ or temporary folders. Checked whenever this script ends.
 checkout_before=$(git status --porcelain 2>/dev/null || true)

@@ -1,7 +1,6 @@
 #include "atomic_save.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,7 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "file_lock.hpp"
+#include "file_ranges.hpp"
+#include "kept_content.hpp"
 #include "orbelin/errors.hpp"
+#include "reopen.hpp"
+#include "room.hpp"
 #include "temporary_names.hpp"
 
 namespace orbelin {
@@ -102,26 +106,6 @@ bool copyAttributes(int from, int to) {
     return ok;
 }
 
-// Copies `size` bytes from the start of `from` to the start of `to`.
-bool copyBytes(int from, int to, off_t size) {
-    constexpr std::size_t kBlock = std::size_t{1} << 20;
-    const std::unique_ptr<char[]> block(new (std::nothrow) char[kBlock]);
-    if (!block) return false;
-    for (off_t at = 0; at < size;) {
-        const ssize_t got = ::pread(from, block.get(), std::min<off_t>(kBlock, size - at), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        for (ssize_t put = 0; put < got;) {
-            const ssize_t wrote = ::pwrite(to, block.get() + put, static_cast<std::size_t>(got - put), at + put);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) return false;
-            put += wrote;
-        }
-        at += got;
-    }
-    return true;
-}
-
 system::UniqueFd memoryFile() { return system::UniqueFd(::memfd_create("orbelin-save", MFD_CLOEXEC)); }
 
 }  // namespace
@@ -142,12 +126,15 @@ AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input) : nam
     if (!folderReadable_) folder_ = system::UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder_.valid()) throw CreateError(name_);
 
+    // One lookup decides what is opened: the file found here, followed
+    // through links as the kernel allows (protected_symlinks), is checked and
+    // then opened itself, so nothing put under the name meanwhile (a pipe, a
+    // device) is ever opened for writing.
+    system::UniqueFd found(::openat(folder_.get(), base_.c_str(), O_PATH | O_CLOEXEC));
     struct stat entry {};
     const bool isLink = ::fstatat(folder_.get(), base_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode);
-    if (::fstatat(folder_.get(), base_.c_str(), &entry, 0) == 0) {
-        // Opening a pipe or a device can block or act on it: only regular files.
-        if (!S_ISREG(entry.st_mode)) throw CreateError(name_);
-        openExisting(input, isLink);
+    if (found.valid()) {
+        openExisting(found.get(), input, isLink);
     } else if (errno != ENOENT) {
         throw CreateError(name_);
     } else if (isLink) {
@@ -160,19 +147,16 @@ AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input) : nam
 
 AtomicSave::~AtomicSave() = default;
 
-void AtomicSave::openExisting(const FileIdentity& input, bool throughLink) {
-    constexpr int kFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    output_ = system::UniqueFd(::openat(folder_.get(), base_.c_str(), O_RDWR | kFlags));
-    outputReadable_ = output_.valid();
-    if (!outputReadable_ && errno == EACCES) {
-        output_ = system::UniqueFd(::openat(folder_.get(), base_.c_str(), O_WRONLY | kFlags));
-    }
-    if (!output_.valid() || ::fstat(output_.get(), &old_) != 0) throw CreateError(name_);
-    if (!S_ISREG(old_.st_mode) || isSameFile(old_, input)) throw CreateError(name_);
+void AtomicSave::openExisting(int found, const FileIdentity& input, bool throughLink) {
+    // Opening a pipe or a device can block or act on it: only regular files.
+    if (::fstat(found, &old_) != 0 || !S_ISREG(old_.st_mode) || isSameFile(old_, input)) throw CreateError(name_);
     // Permission bits do not stop root, but a read-only output is still a
     // refusal the user asked for.
     if ((old_.st_mode & kAnyWrite) == 0) throw CreateError(name_);
-    ::fcntl(output_.get(), F_SETFL, ::fcntl(output_.get(), F_GETFL) & ~O_NONBLOCK);
+    output_ = system::reopen(found, O_RDWR, folder_.get(), base_.c_str());
+    outputReadable_ = output_.valid();
+    if (!outputReadable_ && errno == EACCES) output_ = system::reopen(found, O_WRONLY, folder_.get(), base_.c_str());
+    if (!output_.valid()) throw CreateError(name_);
 
     // Renaming over a link's name would replace the link, not its file.
     if (!throughLink && old_.st_nlink == 1 && prepareReplacement()) {
@@ -246,13 +230,16 @@ bool AtomicSave::openNamedTemporary(mode_t permissions) {
         if (!cleanup_.arm(folder_.get(), name)) return false;
         temporary_ = system::UniqueFd(
             ::openat(folder_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions));
-        if (temporary_.valid()) {
+        if (temporary_.valid() && temporaries::claim(folder_.get(), name, temporary_.get())) {
             temporaryName_ = name;
             named_ = true;
             return true;
         }
+        // Taken for stale by another save between its creation and its
+        // lock: no longer ours to remove; another name.
         cleanup_.disarm();
-        if (errno != EEXIST) return false;
+        if (!temporary_.valid() && errno != EEXIST) return false;
+        temporary_.reset();
     }
     return false;
 }
@@ -279,24 +266,27 @@ void AtomicSave::commit() {
 void AtomicSave::commitInPlace() {
     const off_t newSize = ::lseek(staged_.get(), 0, SEEK_END);
     if (newSize < 0) throw WriteError();
-    const signals::Deferred termination(cleanup_);
-    // Another save of the same file waits for this one instead of mixing.
-    while (::flock(output_.get(), LOCK_EX) != 0 && errno == EINTR) {
-    }
+    // Another save of the same file, or any program holding a lock on it, is
+    // waited for only briefly; then this save is refused, nothing changed.
+    if (!locks::lockWithin(output_.get(), locks::kLongestWait)) throw CreateError(name_);
     struct stat now {};
-    system::UniqueFd kept = memoryFile();
-    if (::fstat(output_.get(), &now) != 0 || !kept.valid() || !copyBytes(output_.get(), kept.get(), now.st_size)) {
-        throw WriteError();  // nothing written yet
-    }
+    if (::fstat(output_.get(), &now) != 0) throw WriteError();
+    // Nothing is overwritten unless the old content can come back, and both
+    // the new bytes and, after a failure, the old ones find room.
+    const KeptContent kept(folder_.get(), output_.get(), now.st_size);
+    if (!kept.valid() || !room::forRewrite(output_.get(), newSize, now)) throw WriteError();
+
+    const signals::Deferred termination(cleanup_);
+    // A file system that cannot change a file's size to the size it already
+    // has (FUSE FAT) is never asked to.
     const auto written = [&] {
-        return copyBytes(staged_.get(), output_.get(), newSize) && ::ftruncate(output_.get(), newSize) == 0 &&
+        return ranges::copy(staged_.get(), output_.get(), {0, newSize}) &&
+               (newSize == now.st_size || ::ftruncate(output_.get(), newSize) == 0) &&
                (::fdatasync(output_.get()) == 0 || cannotSync(errno));
     };
     if (written()) return;
     // Never a half file: the old content goes back as it was.
-    if (copyBytes(kept.get(), output_.get(), now.st_size)) {
-        if (::ftruncate(output_.get(), now.st_size) == 0) ::fdatasync(output_.get());
-    }
+    if (kept.putBack(output_.get(), newSize)) ::fdatasync(output_.get());
     throw WriteError();
 }
 
@@ -305,7 +295,11 @@ void AtomicSave::commitReplacement() {
     // under the output's name.
     if (::fdatasync(temporary_.get()) != 0 && !cannotSync(errno)) throw WriteError();
     if (anonymous_) nameAnonymousTemporary();
-    if (!temporary_.close()) throw WriteError();
+    // The writer's lock lives as long as one descriptor of the temporary: it
+    // must outlast the rename, or a save meanwhile could take the file for
+    // stale. Closing the other still reports a delayed write error.
+    const system::UniqueFd lockHolder(::fcntl(temporary_.get(), F_DUPFD_CLOEXEC, 0));
+    if (!lockHolder.valid() || !temporary_.close()) throw WriteError();
     if (named_) {
         if (::renameat(folder_.get(), temporaryName_.c_str(), folder_.get(), base_.c_str()) != 0) {
             throw CreateError(name_);
@@ -324,7 +318,9 @@ void AtomicSave::nameAnonymousTemporary() {
         if (errno != EEXIST) throw CreateError(name_);  // another save got there first: replace it
     }
     // A link cannot replace a file; a rename can. The name exists only
-    // between the two calls, and a signal meanwhile removes it.
+    // between the two calls, and a signal meanwhile removes it; it is locked
+    // before it exists, so no other save takes it for stale.
+    if (!temporaries::lockAsWriter(temporary_.get())) throw CreateError(name_);
     temporaries::removeStale(folder_.get());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = temporaries::freshName();

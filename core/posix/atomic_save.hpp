@@ -18,13 +18,15 @@ namespace orbelin {
 // earlier file at `path` is untouched, and a save never committed leaves it
 // and no temporary file.
 //
-// Who may write is the kernel's decision: an existing output is opened for
-// writing through `path` as any program would open it (no create, no
-// truncate, non-blocking), so link protection, permission bits, ACLs,
-// read-only mounts and immutable files all apply; a refusal is CreateError
-// and changes nothing. Refused besides: anything but a regular file (pipe,
-// socket, device, folder), the file the lines came from under any name, and
-// a file with no write bit at all (root passes the bits, not this).
+// Who may write is the kernel's decision: the output is looked up once
+// (following links as the kernel allows), that very file is checked and then
+// opened for writing as any program would open it (no create, no truncate),
+// so link protection, permission bits, ACLs, read-only mounts and immutable
+// files all apply, and nothing put under the name meanwhile is opened; a
+// refusal is CreateError and changes nothing. Refused besides: anything but a
+// regular file (pipe, socket, device, folder), the file the lines came from
+// under any name, and a file with no write bit at all (root passes the bits,
+// not this).
 //
 // How the bytes arrive:
 // - Replaced: a temporary file in the output's folder is written, flushed,
@@ -33,18 +35,25 @@ namespace orbelin {
 //   the same way.
 // - In place: where a replacement could not carry everything the output has
 //   (it is reached through a symbolic link, has a second hard link, an owner
-//   the saver cannot give, an attribute that cannot be copied) or the folder
-//   takes no temporary, the new bytes are staged in memory, then written over
-//   the existing file, its old content kept aside and put back if the write
-//   fails. Termination signals wait until that is done. A symbolic link to a
-//   file that does not exist yet has it created through the link, where the
-//   kernel allows that, and filled the same way.
+//   or mode the saver or the file system cannot give, an attribute that
+//   cannot be copied) or the folder takes no temporary, the new bytes are
+//   staged in memory, then written over the existing file. Before its first
+//   byte changes: its lock (flock) is taken, waiting at most
+//   locks::kLongestWait for another holder (else CreateError); its old
+//   content is kept aside (KeptContent: on disk where possible, in memory
+//   only up to a bound); and room for the new bytes and the old ones' return
+//   is made sure (room::forRewrite). Where either cannot be had, WriteError
+//   and nothing changed. A failed write puts the old content back.
+//   Termination signals wait only while the file's bytes are being replaced
+//   or put back. A symbolic link to a file that does not exist yet has it
+//   created through the link, where the kernel allows that, and filled the
+//   same way.
 //
 // Temporaries have no name where the file system offers anonymous files
 // (O_TMPFILE), and otherwise one that SIGTERM, SIGINT and SIGHUP remove. A
-// named temporary left by a killed program names its writer
-// (".orbelin-<boot>-<pid>-<start>-<random>"); a later save in that folder
-// removes it once that writer is gone.
+// named temporary is locked by its writer for as long as it lives; a later
+// save in that folder removes one left by a killed program when it can take
+// that lock (temporary_names.hpp).
 class AtomicSave {
 public:
     AtomicSave(const std::string& path, const FileIdentity& input);  // throws CreateError
@@ -64,7 +73,7 @@ public:
 private:
     enum class Mode { Create, Replace, InPlace };
 
-    void openExisting(const FileIdentity& input, bool throughLink);
+    void openExisting(int found, const FileIdentity& input, bool throughLink);
     void createThroughLink(const FileIdentity& input);
     void stageInPlace();
     bool prepareReplacement();

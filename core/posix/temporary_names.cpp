@@ -2,60 +2,37 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <random>
 #include <vector>
+
+#include "reopen.hpp"
+#include "unique_fd.hpp"
 
 namespace orbelin::temporaries {
 
 namespace {
 
 constexpr std::string_view kPrefix = ".orbelin-";
+constexpr std::size_t kRandomLength = 16;
 
-std::string readSmallFile(const std::string& path) {
-    std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    char buffer[1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
+bool allOf(std::string_view text, bool (*accepted)(char)) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (!accepted(c)) return false;
     }
-    ::close(fd);
-    return text;
+    return true;
 }
 
-std::string bootTag() {
-    static const std::string tag = [] {
-        const std::string id = readSmallFile("/proc/sys/kernel/random/boot_id");
-        return id.size() >= 8 ? id.substr(0, 8) : std::string("0");
-    }();
-    return tag;
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLowerOrDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'z'); }
 
-// The start time of process `pid`, field 22 of its stat file; empty if unknown.
-std::string startTimeOf(const std::string& pid) {
-    const std::string stat = readSmallFile("/proc/" + pid + "/stat");
-    std::size_t at = stat.rfind(')');  // the command name may hold anything
-    if (at == std::string::npos) return {};
-    for (int field = 2; field < 22; ++field) {
-        at = stat.find(' ', at + 1);
-        if (at == std::string::npos) return {};
-    }
-    const std::size_t end = stat.find(' ', at + 1);
-    return stat.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-}
-
+// The name's fields after the prefix, as an earlier version wrote them.
 std::vector<std::string_view> fieldsOf(std::string_view name) {
     std::vector<std::string_view> fields;
-    name.remove_prefix(kPrefix.size());
     for (std::size_t dash; (dash = name.find('-')) != std::string_view::npos;) {
         fields.push_back(name.substr(0, dash));
         name.remove_prefix(dash + 1);
@@ -64,12 +41,29 @@ std::vector<std::string_view> fieldsOf(std::string_view name) {
     return fields;
 }
 
-bool allDigits(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
+// An open file description's lock on the whole file: it holds across
+// machines on network file systems, and only ends with the last descriptor.
+bool lockWhole(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+void removeIfStale(int folder, const std::string& name) {
+    const system::UniqueFd found(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat seen {};
+    if (!found.valid() || ::fstat(found.get(), &seen) != 0 || !S_ISREG(seen.st_mode)) return;
+    const system::UniqueFd file = system::reopen(found.get(), O_WRONLY, folder, name.c_str());
+    if (!file.valid() || !lockWhole(file.get())) return;  // not ours to open, or its writer is alive
+    // Locked by us now, so no writer takes it up; removed only if the name
+    // still holds that same file.
+    struct stat named {};
+    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(named, seen)) {
+        ::unlinkat(folder, name.c_str(), 0);
     }
-    return true;
 }
 
 }  // namespace
@@ -77,25 +71,33 @@ bool allDigits(std::string_view text) {
 std::string freshName() {
     static std::mt19937_64 random{std::random_device{}()};
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string pid = std::to_string(::getpid());
-    std::string name = std::string(kPrefix) + bootTag() + "-" + pid + "-" + startTimeOf(pid) + "-";
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    std::string name(kPrefix);
+    for (std::size_t i = 0; i < kRandomLength; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
     return name;
 }
 
-bool isStale(std::string_view name) {
+bool isOurs(std::string_view name) {
     if (name.substr(0, kPrefix.size()) != kPrefix) return false;
+    name.remove_prefix(kPrefix.size());
+    if (name.size() == kRandomLength && allOf(name, isLowerOrDigit)) return true;
     const std::vector<std::string_view> fields = fieldsOf(name);
-    if (fields.size() != 4 || !allDigits(fields[1]) || !allDigits(fields[2])) return false;
-    if (fields[0] != bootTag()) return true;  // written before this boot
-    pid_t pid = 0;
-    if (std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), pid).ec != std::errc() || pid <= 0) {
-        return false;
-    }
-    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-    // Alive (or another user's): the writer only if it started when the name says.
-    const std::string started = startTimeOf(std::string(fields[1]));
-    return !started.empty() && started != fields[2];
+    return fields.size() == 4 && allOf(fields[0], isLowerOrDigit) && allOf(fields[1], isDigit) &&
+           allOf(fields[2], isDigit) && allOf(fields[3], isLowerOrDigit);
+}
+
+bool lockAsWriter(int fd) {
+    if (lockWhole(fd)) return true;
+    // A file system without such locks: nothing there can prove a writer
+    // gone, so no save removes the file.
+    return errno != EAGAIN && errno != EACCES;
+}
+
+bool claim(int folder, const std::string& name, int fd) {
+    if (!lockAsWriter(fd)) return false;
+    struct stat mine {};
+    struct stat named {};
+    return ::fstat(fd, &mine) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(mine, named);
 }
 
 void removeStale(int folder) noexcept {
@@ -107,17 +109,12 @@ void removeStale(int folder) noexcept {
             ::close(listing);
             return;
         }
-        std::vector<std::string> stale;
+        std::vector<std::string> ours;
         while (const dirent* entry = ::readdir(entries)) {
-            if (isStale(entry->d_name)) stale.emplace_back(entry->d_name);
+            if (isOurs(entry->d_name)) ours.emplace_back(entry->d_name);
         }
         ::closedir(entries);
-        for (const std::string& name : stale) {
-            struct stat st {};
-            if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-                ::unlinkat(folder, name.c_str(), 0);
-            }
-        }
+        for (const std::string& name : ours) removeIfStale(folder, name);
     } catch (...) {
         // Out of memory while tidying up: the save itself goes on.
     }

@@ -1,24 +1,33 @@
 #pragma once
-// Names of the temporary files a save gives a name to, telling which program
-// wrote them, so that one left by a killed program can be recognised and
-// removed by a later save, and one still being written is left alone.
+// Names of the temporary files a save gives a name to, and the lock by which
+// a later save tells one whose writer is gone from one still being written,
+// on this machine or any other sharing the folder (NFS, SMB), in any
+// container.
 #include <string>
 #include <string_view>
 
 namespace orbelin::temporaries {
 
-// ".orbelin-<boot>-<pid>-<start>-<random>": the boot it was written in (the
-// first 8 hex digits of the kernel's boot id), the writer's process id and
-// its start time (clock ticks after boot, so a reused pid does not count as
-// the writer), and random letters so two saves of one program differ.
+// ".orbelin-<random letters and digits>".
 std::string freshName();
 
-// Whether `name` is such a name whose writer is gone. A name that does not
-// parse, or a writer that cannot be told gone, is not stale.
-bool isStale(std::string_view name);
+// Whether `name` is one of ours: as above, or as earlier versions named them
+// (".orbelin-<boot>-<pid>-<start>-<random>").
+bool isOurs(std::string_view name);
+
+// Takes the writer's lock on the temporary `fd` (open for writing), held
+// until every descriptor of that open file is closed; false if another
+// holds it (a later save about to remove the file).
+bool lockAsWriter(int fd);
+
+// Whether the temporary created as `name` in the open folder `folder` and
+// open as `fd` is locked by this writer and still has that name; if not, a
+// later save took it for stale and it is no longer this writer's.
+bool claim(int folder, const std::string& name, int fd);
 
 // Removes from the open folder `folder` (read access needed) the temporaries
-// whose writers are gone; what cannot be removed stays.
+// of ours whose writers are gone: those whose lock can be taken at once. A
+// temporary that cannot be opened for writing, or is locked, stays.
 void removeStale(int folder) noexcept;
 
 }  // namespace orbelin::temporaries

@@ -17,6 +17,7 @@ namespace {
 constexpr std::size_t kFirstBuffer = std::size_t{64} << 10;
 constexpr std::size_t kFirstPage = 4096;
 constexpr std::size_t kReadAtOnce = std::size_t{256} << 10;
+constexpr std::uint64_t kLargeStep = std::uint64_t{256} << 20;
 constexpr std::uint64_t kMostText = std::numeric_limits<std::size_t>::max() / 4;
 
 SharedText allocateText(std::size_t bytes) {
@@ -62,12 +63,20 @@ FileText readText(system::InputFile& file, std::uint64_t sizeAtOpen) {
     for (;;) {
         if (text.size == capacity) {
             if (capacity >= mostText) break;  // a file that keeps growing ends here
-            const std::size_t bigger =
-                static_cast<std::size_t>(std::min<std::uint64_t>(std::max(capacity * 2, reportedRoom), mostText));
-            SharedText buffer = allocateText(bigger + 1);
+            // From what was read, never from the size the file merely
+            // claims: twice that; or, where the file says it is larger, up to
+            // 1024 times that in one step while the step stays within
+            // kLargeStep, so a file of tens of megabytes is copied once, as
+            // when its size was believed, and a sparse terabyte holding a
+            // little text costs a little address space, never a terabyte.
+            std::uint64_t bigger = std::uint64_t{capacity} * 2;
+            const std::uint64_t believed = std::max(bigger, std::min(std::uint64_t{capacity} * 1024, kLargeStep));
+            if (reportedRoom > capacity) bigger = std::min<std::uint64_t>(reportedRoom, believed);
+            bigger = std::min(bigger, mostText);
+            SharedText buffer = allocateText(static_cast<std::size_t>(bigger) + 1);
             std::memcpy(const_cast<char*>(buffer.get()), text.data.get(), text.size);
             text.data = std::move(buffer);
-            capacity = bigger;
+            capacity = static_cast<std::size_t>(bigger);
         }
         char* at = const_cast<char*>(text.data.get());
         const std::size_t got = file.read(at + text.size, std::min(capacity - text.size, kReadAtOnce));

@@ -35,8 +35,10 @@ FileText readWholeFile(const std::string& path);
 // - the end of the file;
 // - `sizeAtOpen` + kGrowthAllowance bytes, so a file that another program
 //   keeps appending to still ends.
-// Memory grows with the text read, not with the size reported: a file that
-// says it is huge but starts with a NUL costs one small buffer.
+// Memory grows with the text read, never with the size reported alone: a
+// step reserves at most twice what was read, or, for a file that says it is
+// larger, at most 1024 times that and 256 MiB; so a file that says it is huge
+// but holds little text (a NUL early, a sparse file) costs little.
 FileText readText(system::InputFile& file, std::uint64_t sizeAtOpen);
 
 }  // namespace orbelin::reading

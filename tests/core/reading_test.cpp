@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -71,19 +73,57 @@ TEST(ReadText, AFileOfAnySizeIsReadExactlyWhateverSizeWasReported) {
     }
 }
 
+// Runs `action` in a child whose address space may grow by at most `room`
+// bytes more; returns its exit status, or 100 + the signal that killed it.
+int inChildWithAddressRoom(std::size_t room, const std::function<int()>& action) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::string status = testing::readFile("/proc/self/status");
+        const long sizeKiB = std::stol(status.substr(status.find("VmSize:") + 7));
+        const rlimit limit{(static_cast<rlim_t>(sizeKiB) << 10) + room, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(10);
+        _exit(action());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
 TEST(ReadText, MemoryThatCannotBeHadIsOutOfMemory) {
     TempDir dir;
-    // Past the first small buffer, so the reported size is what is asked for next.
-    testing::writeFile(dir.file("in"), std::string(1 << 20, 'x'));
-    // More than any address space, up to the largest size there is.
-    for (const std::uint64_t reported : {std::uint64_t{1} << 60, ~std::uint64_t{0}}) {
+    // A text larger than the memory the reading may have.
+    testing::writeFile(dir.file("in"), std::string(std::size_t{96} << 20, 'x'));
+    const int status = inChildWithAddressRoom(std::size_t{64} << 20, [&] {
         try {
-            readReporting(dir.file("in"), reported);
-            ADD_FAILURE() << "no error, " << reported << " reported";
+            readReporting(dir.file("in"), std::size_t{96} << 20);
         } catch (const OutOfMemoryError& e) {
-            EXPECT_STREQ(e.what(), "Out of memory");
+            return std::string(e.what()) == "Out of memory" ? 0 : 1;
+        } catch (...) {
+            return 2;
         }
+        return 3;
+    });
+    EXPECT_EQ(status, 0) << "1: another text, 2: another error, 3: no error";
+}
+
+TEST(LoadLineFile, ASparseTerabyteWithALittleTextIsReadWithLittleMemory) {
+    TempDir dir;
+    const std::string path = dir.file("sparse.sub");
+    std::string text;
+    for (int i = 0; text.size() < 109'000; ++i) text += "{" + std::to_string(i) + "}{1}a subtitle line\r\n";
+    testing::writeFile(path, text);
+    if (::truncate(path.c_str(), off_t{1} << 40) != 0) {  // the rest reads as zeros: the text ends there
+        GTEST_SKIP() << "this file system holds no sparse terabyte: " << std::strerror(errno);
     }
+    // However the memory is counted, far less than the size the file claims.
+    const int status = inChildWithAddressRoom(std::size_t{256} << 20, [&] {
+        try {
+            return loadLineFile(path).size() == splitReference(text).size() ? 0 : 1;
+        } catch (const Error&) {
+            return 2;
+        }
+    });
+    EXPECT_EQ(status, 0) << "1: other lines, 2: an error (out of memory)";
 }
 
 TEST(LoadLineFile, FilesThatReportNoSizeAreReadWhole) {

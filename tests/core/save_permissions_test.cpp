@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -515,30 +516,108 @@ TEST(SaveInPlace, AFullDiskIsAStreamWriteErrorLeavingTheOldOutputAndNoTemporary)
     }
 }
 
-TEST(StaleTemporaries, AKilledSaversTemporaryIsRemovedByTheNextSaveAndALiveOneStays) {
+// A temporary as its writer makes it: created, then locked for as long as
+// the returned descriptor (or the writer) lives.
+int writeTemporary(const TempDir& dir, const std::string& name) {
+    const int fd = ::open(dir.file(name).c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0) << name;
+    EXPECT_TRUE(temporaries::lockAsWriter(fd)) << name;
+    return fd;
+}
+
+TEST(StaleTemporaries, OnlyTemporariesWhoseWriterIsGoneAreRemoved) {
     TempDir dir;
     const std::string out = dir.file("film.sub.clean");
     writeFile(out, kOld);
-    // A saver killed outright, where nothing can remove its temporary.
+    // Savers killed outright, where nothing can remove their temporaries: one
+    // of this version, one named as earlier versions named them.
+    const std::string killed = temporaries::freshName();
+    const std::string killedEarlier = ".orbelin-0a1b2c3d-77-1234-abc123";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-        _exit(::openat(fd, temporaries::freshName().c_str(), O_CREAT | O_WRONLY, 0600) >= 0 ? 0 : 1);
+        writeTemporary(dir, killed);
+        writeTemporary(dir, killedEarlier);
+        _exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_EQ(status, 0);
-    // One of a saver still at work (this process), and a file that merely looks alike.
+    // Savers at work: one of this program, and one whose name says another
+    // boot, a process long gone (as a save on another machine sharing the
+    // folder, or in a container, would name it): its lock says otherwise.
     const std::string live = temporaries::freshName();
-    writeFile(dir.file(live), "");
+    const std::string liveElsewhere = ".orbelin-ffffffff-1-1-zzzzzz";
+    const system::UniqueFd liveWriter(writeTemporary(dir, live));
+    const system::UniqueFd elsewhereWriter(writeTemporary(dir, liveElsewhere));
+    // And a file that merely looks alike.
     writeFile(dir.file(".orbelin-notes"), "");
-    ASSERT_EQ(dir.entries().size(), 4u);
+    ASSERT_EQ(dir.entries().size(), 6u);
 
     AtomicSave::setAnonymousTemporaries(false);
     saveLineFile(listOf({"new"}), out);
     AtomicSave::setAnonymousTemporaries(true);
-    EXPECT_EQ(sorted(dir.entries()), sorted({".orbelin-notes", "film.sub.clean", live}));
+    EXPECT_EQ(readFile(out), "new\r\n");
+    EXPECT_EQ(sorted(dir.entries()), sorted({".orbelin-notes", "film.sub.clean", live, liveElsewhere}));
+}
+
+// Two saves in one folder, one of them in another pid namespace with its own
+// /proc (as in a container): process ids say nothing across them, and
+// neither loses its save.
+TEST(StaleTemporaries, ASaveInAnotherPidNamespaceKeepsItsTemporary) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, for a pid namespace";
+    TempDir dir;
+    writeFile(dir.file("a.clean"), kOld);
+    writeFile(dir.file("b.clean"), kOld);
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWPID | CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            _exit(77);
+        }
+        const pid_t first = ::fork();  // process 1 of the new namespace
+        if (first == 0) {
+            if (::mount("proc", "/proc", "proc", 0, nullptr) != 0) _exit(78);
+            AtomicSave::setAnonymousTemporaries(false);
+            try {
+                AtomicSave save(dir.file("a.clean"), FileIdentity{});
+                save.write("from the namespace\r\n", 20);
+                char byte = 1;
+                if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) _exit(2);
+                save.commit();
+            } catch (const std::exception&) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 3);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char byte = 0;
+    if (::read(ready[0], &byte, 1) != 1) {  // the child could not make its namespace
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        GTEST_SKIP() << "no pid namespace here (exit " << WEXITSTATUS(status) << ")";
+    }
+    AtomicSave::setAnonymousTemporaries(false);
+    saveLineFile(listOf({"from the host"}), dir.file("b.clean"));
+    AtomicSave::setAnonymousTemporaries(true);
+    ASSERT_EQ(::write(go[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the namespace's save failed: " << status;
+    EXPECT_EQ(readFile(dir.file("a.clean")), "from the namespace\r\n");
+    EXPECT_EQ(readFile(dir.file("b.clean")), "from the host\r\n");
+    EXPECT_EQ(sorted(dir.entries()), (Names{"a.clean", "b.clean"}));
+    ::close(ready[0]);
+    ::close(go[1]);
 }
 
 }  // namespace

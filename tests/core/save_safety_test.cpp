@@ -1,12 +1,15 @@
 // Saving never costs the user a file: not the input, not the previous
 // output, and no temporary file is left behind, whatever happens meanwhile.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -99,6 +102,173 @@ TEST(SaveSafety, ReplacingAnotherUsersFileKeepsItsOwnerAndGroup) {
     EXPECT_EQ(readFile(output), "new\r\n");
 }
 
+// A process that holds a shared lock on `path` (as `flock -s path sleep 900`
+// would) until it is killed.
+pid_t holdSharedLock(const std::string& path) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const char ok = fd >= 0 && ::flock(fd, LOCK_SH) == 0;
+        (void)!::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    const bool locked = ::read(ready[0], &ok, 1) == 1 && ok;
+    ::close(ready[0]);
+    if (!locked) {
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        return -1;
+    }
+    return holder;
+}
+
+void endProcess(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// Waits for `pid` for at most `seconds`; kills it past that. Its status, or
+// -1 if it had to be killed.
+int waitAtMost(pid_t pid, int seconds) {
+    int status = 0;
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    endProcess(pid);
+    return -1;
+}
+
+// Another user's lock on the output (a reader may take a shared one) must not
+// freeze the save: it waits a little, then is refused and changes nothing.
+TEST(SaveInPlace, AnotherProgramsLockIsARefusalNotAWaitWithoutEnd) {
+    TempDir dir;
+    const std::string output = dir.file("film.sub.clean");
+    writeFile(output, "the previous output\r\n");
+    std::filesystem::create_hard_link(output, dir.file("second.clean"));  // so the save is in place
+    const pid_t holder = holdSharedLock(output);
+    ASSERT_GT(holder, 0) << "could not take a shared lock";
+    // In a child, so a save that waits for good is seen, not waited for.
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        LineList lines;
+        lines.append("new");
+        try {
+            saveLineFile(lines, output);
+        } catch (const CreateError& e) {
+            _exit(std::string(e.what()) == "Cannot create file " + output ? 0 : 2);
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(1);
+    }
+    const int status = waitAtMost(saver, 30);
+    EXPECT_NE(status, -1) << "the save was still waiting after 30 s";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "1: saved under the lock, 2: another text, 3: another error";
+    EXPECT_EQ(readFile(output), "the previous output\r\n");
+    EXPECT_EQ(readFile(dir.file("second.clean")), "the previous output\r\n");
+    EXPECT_EQ(sorted(dir.entries()), (Names{"film.sub.clean", "second.clean"}));
+
+    // Once the lock is let go, the next close's save goes through.
+    endProcess(holder);
+    LineList lines;
+    lines.append("new");
+    saveLineFile(lines, output);
+    EXPECT_EQ(readFile(dir.file("second.clean")), "new\r\n");
+}
+
+// SIGTERM while the save waits for that lock ends the program at once: the
+// signal is not held meanwhile. Were it held, the save would go on as soon as
+// the lock came free and only then end, with the file rewritten.
+TEST(SaveInPlace, SigtermWhileWaitingForALockActsAtOnce) {
+    TempDir dir;
+    const std::string output = dir.file("film.sub.clean");
+    writeFile(output, "the previous output\r\n");
+    std::filesystem::create_hard_link(output, dir.file("second.clean"));
+    const pid_t holder = holdSharedLock(output);
+    ASSERT_GT(holder, 0) << "could not take a shared lock";
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t saver = ::fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        std::signal(SIGTERM, SIG_DFL);
+        LineList lines;
+        lines.append("new");
+        (void)!::write(started[1], "s", 1);
+        try {
+            saveLineFile(lines, output);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    ::close(started[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(started[0], &byte, 1), 1);
+    ::close(started[0]);
+    // Well inside the wait, which lasts seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(saver, SIGTERM);
+    endProcess(holder);  // the lock comes free only after the signal was sent
+    const int status = waitAtMost(saver, 30);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(readFile(output), "the previous output\r\n") << "the save went on after SIGTERM";
+    EXPECT_EQ(sorted(dir.entries()), (Names{"film.sub.clean", "second.clean"}));
+}
+
+// Another user swaps the output with a pipe (renameat2 RENAME_EXCHANGE) over
+// and over while saves run: no save ever opens the pipe. A reader waits in
+// its open of the pipe, which returns only when some process opens it for
+// writing.
+TEST(SaveSafety, AnOutputSwappedWithAPipeMeanwhileIsNeverOpened) {
+    TempDir dir;
+    const std::string output = dir.file("film.sub.clean");
+    writeFile(output, "the previous output\r\n");
+    std::filesystem::create_hard_link(output, dir.file("second.clean"));  // in place: the file stays
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0666), 0);
+    ASSERT_EQ(::link(dir.file("pipe").c_str(), dir.file("pipe-kept").c_str()), 0);  // to end the reader by
+
+    std::atomic<bool> done{false};
+    std::atomic<bool> openedForWriting{false};
+    std::thread reader([&] {
+        const int fd = ::open(dir.file("pipe-kept").c_str(), O_RDONLY);
+        if (!done.load()) openedForWriting = true;
+        if (fd >= 0) ::close(fd);
+    });
+    std::thread swapper([&] {
+        const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+        while (!done.load()) {
+            ::renameat2(folder, "film.sub.clean", folder, "pipe", RENAME_EXCHANGE);
+        }
+        ::close(folder);
+    });
+    LineList lines;
+    lines.append("new");
+    int saved = 0;
+    for (int round = 0; round < 3000 && !openedForWriting.load(); ++round) {
+        try {
+            saveLineFile(lines, output);
+            ++saved;
+        } catch (const Error&) {
+            // the pipe was under the name when it was looked up
+        }
+    }
+    done = true;
+    swapper.join();
+    const int writer = ::open(dir.file("pipe-kept").c_str(), O_WRONLY | O_NONBLOCK);  // lets the reader go
+    reader.join();
+    if (writer >= 0) ::close(writer);
+    EXPECT_FALSE(openedForWriting.load()) << "a save opened the pipe";
+    EXPECT_GT(saved, 0);
+    std::printf("%d of 3000 saves went through\n", saved);
+}
+
 // A save running in a child process, interrupted by a signal: through an
 // anonymous or a named temporary, or in place (the output has a second link).
 enum class Way { Anonymous, Named, InPlace };
@@ -118,25 +288,22 @@ class SaveInterrupted : public ::testing::TestWithParam<Interruption> {};
 
 // Whether `pid` has a temporary file of ours open in `folder` (a named one
 // shows in the folder, an anonymous one only among the process's files), or,
-// in place, is rewriting the output: the new lines and the old ones are then
-// both held in memory files.
+// in place, is rewriting the output: the new lines are then held in a memory
+// file, and the old ones in another or in an anonymous file in the folder.
 bool savingInto(pid_t pid, const TempDir& dir, Way way) {
     std::error_code ec;
-    if (way == Way::InPlace) {
-        int held = 0;
-        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-            held += std::filesystem::read_symlink(fd.path(), ec).string().rfind("/memfd:", 0) == 0;
-        }
-        return held >= 2;
+    int inMemory = 0;
+    bool anonymous = false;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        inMemory += target.rfind("/memfd:", 0) == 0;
+        anonymous = anonymous || target.rfind(dir.path().string() + "/#", 0) == 0;
     }
+    if (way == Way::InPlace) return inMemory >= 1 && (inMemory >= 2 || anonymous);
     for (const std::string& name : dir.entries()) {
         if (name.rfind(".orbelin-", 0) == 0) return true;
     }
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
-        if (target.rfind(dir.path().string() + "/#", 0) == 0) return true;
-    }
-    return false;
+    return anonymous;
 }
 
 TEST_P(SaveInterrupted, LeavesNoTemporaryAndTheOldOutputWhole) {
