@@ -143,6 +143,66 @@ int waitAtMost(pid_t pid, int seconds) {
     return -1;
 }
 
+// A memory cgroup (version 1) of its own, removed when done; invalid where
+// none can be made.
+class MemoryLimit {
+public:
+    explicit MemoryLimit(std::size_t bytes)
+        : path_("/sys/fs/cgroup/memory/orbelin-test-" + std::to_string(::getpid())) {
+        if (::mkdir(path_.c_str(), 0755) != 0) return;
+        made_ = writeFile("memory.limit_in_bytes", std::to_string(bytes));
+    }
+    ~MemoryLimit() {
+        if (!path_.empty()) ::rmdir(path_.c_str());
+    }
+    bool valid() const { return made_; }
+    // Puts the calling process under the limit.
+    bool join() const { return writeFile("cgroup.procs", std::to_string(::getpid())); }
+
+private:
+    bool writeFile(const char* name, const std::string& value) const {
+        const int fd = ::open((path_ + "/" + name).c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool written = ::write(fd, value.data(), value.size()) == static_cast<ssize_t>(value.size());
+        ::close(fd);
+        return written;
+    }
+
+    std::string path_;
+    bool made_ = false;
+};
+
+// The old content of a rewrite in place is kept aside on disk, holes as
+// holes, never at its apparent size in memory: an 8 GiB sparse output with a
+// second name is saved over under a 256 MiB memory limit, and every name
+// holds the new lines.
+TEST(SaveInPlace, AHugeSparseOutputIsKeptAsideWithoutItsSizeInMemory) {
+    const MemoryLimit limit(std::size_t{256} << 20);
+    if (!limit.valid()) GTEST_SKIP() << "no memory cgroup can be made here (needs root and cgroup v1's memory controller)";
+    TempDir dir;
+    const std::string output = dir.file("film.sub.clean");
+    writeFile(output, "old\r\n");
+    if (::truncate(output.c_str(), off_t{8} << 30) != 0) GTEST_SKIP() << "this file system takes no 8 GiB file";
+    std::filesystem::create_hard_link(output, dir.file("second name"));
+    LineList cleaned;
+    cleaned.append("new");
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        if (!limit.join()) ::_exit(2);
+        try {
+            saveLineFile(cleaned, output);
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(1);
+        }
+    }
+    const int status = waitAtMost(saver, 120);
+    ASSERT_TRUE(WIFEXITED(status)) << "the save was killed (status " << status << ")";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the save failed under the memory limit";
+    EXPECT_EQ(readFile(output), "new\r\n");
+    EXPECT_EQ(readFile(dir.file("second name")), "new\r\n");
+}
+
 // Another user's lock on the output (a reader may take a shared one) must not
 // freeze the save: it waits a little, then is refused and changes nothing.
 TEST(SaveInPlace, AnotherProgramsLockIsARefusalNotAWaitWithoutEnd) {
