@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file_lock.hpp"
+#include "file_system.hpp"
 #include "file_ranges.hpp"
 #include "kept_content.hpp"
 #include "orbelin/errors.hpp"
@@ -22,9 +23,6 @@ namespace orbelin {
 
 namespace {
 
-bool anonymousAllowed = true;
-int ownerChangeFailure = 0;
-
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
 bool isSameFile(const struct stat& st, const FileIdentity& file) {
@@ -33,15 +31,7 @@ bool isSameFile(const struct stat& st, const FileIdentity& file) {
 }
 
 // Anonymous files are given a name through /proc.
-bool canNameAnonymousFiles() { return anonymousAllowed && ::access("/proc/self/fd", F_OK) == 0; }
-
-int changeOwner(int fd, uid_t uid, gid_t gid) {
-    if (ownerChangeFailure != 0) {
-        errno = ownerChangeFailure;
-        return -1;
-    }
-    return ::fchown(fd, uid, gid);
-}
+bool canNameAnonymousFiles() { return ::access("/proc/self/fd", F_OK) == 0; }
 
 // Errors of fsync that only say a file cannot be flushed, not that data was lost.
 bool cannotSync(int error) { return error == EINVAL || error == EROFS; }
@@ -110,8 +100,6 @@ system::UniqueFd memoryFile() { return system::UniqueFd(::memfd_create("orbelin-
 
 }  // namespace
 
-void AtomicSave::setAnonymousTemporaries(bool allowed) { anonymousAllowed = allowed; }
-void AtomicSave::failOwnerChangesWith(int error) { ownerChangeFailure = error; }
 
 AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input) : name_(path) {
     const std::size_t slash = path.rfind('/');
@@ -197,7 +185,7 @@ bool AtomicSave::prepareReplacement() {
     bool carried = ::fstat(temporary_.get(), &fresh) == 0;
     // Owner first: changing it may clear set-id bits.
     if (carried && (fresh.st_uid != old_.st_uid || fresh.st_gid != old_.st_gid)) {
-        carried = changeOwner(temporary_.get(), fresh.st_uid == old_.st_uid ? static_cast<uid_t>(-1) : old_.st_uid,
+        carried = system::changeOwner(temporary_.get(), fresh.st_uid == old_.st_uid ? static_cast<uid_t>(-1) : old_.st_uid,
                               fresh.st_gid == old_.st_gid ? static_cast<gid_t>(-1) : old_.st_gid) == 0;
     }
     carried = carried && ::fchmod(temporary_.get(), old_.st_mode & 07777) == 0;
@@ -212,7 +200,7 @@ bool AtomicSave::prepareReplacement() {
 
 bool AtomicSave::openTemporary(mode_t permissions) {
     if (canNameAnonymousFiles()) {
-        temporary_ = system::UniqueFd(::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions));
+        temporary_ = system::UniqueFd(system::openAnonymousFile(folder_.get(), O_WRONLY | O_CLOEXEC, permissions));
         if (temporary_.valid()) {
             anonymous_ = true;
             return true;

@@ -64,12 +64,6 @@ public:
     void write(const char* data, std::size_t size);  // throws WriteError
     void commit();                                    // throws WriteError or CreateError
 
-    // For tests: use named temporary files even where anonymous ones work.
-    static void setAnonymousTemporaries(bool allowed);
-    // For tests: changing a temporary's owner fails with `error` (0: as the
-    // system decides), as it does on file systems without owners.
-    static void failOwnerChangesWith(int error);
-
 private:
     enum class Mode { Create, Replace, InPlace };
 

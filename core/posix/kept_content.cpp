@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_ranges.hpp"
+#include "file_system.hpp"
 
 namespace orbelin {
 
@@ -25,7 +26,7 @@ off_t dataBytes(const std::vector<ranges::Range>& data) {
 
 KeptContent::KeptContent(int folder, int file, off_t size) : size_(size) {
     // Beside the file, on its own file system: a clone costs no room at all.
-    kept_ = system::UniqueFd(::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    kept_ = system::UniqueFd(system::openAnonymousFile(folder, O_RDWR | O_CLOEXEC, 0600));
     if (kept_.valid() && (::ioctl(kept_.get(), FICLONE, file) == 0 || copyFrom(file))) return;
     std::vector<ranges::Range> data;
     if (!ranges::dataOf(file, size_, data) || dataBytes(data) > kMostInMemory) {

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "atomic_save.hpp"
+#include "stubs/file_system.hpp"
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
@@ -319,9 +320,9 @@ TEST(SavePreserves, AnAclAndUserAttributesAreKept) {
     }
     const mode_t mode = statOf(out).st_mode;
     for (const bool anonymous : {true, false}) {
-        AtomicSave::setAnonymousTemporaries(anonymous);
+        testing::allowAnonymousFiles(anonymous);
         saveLineFile(listOf({"new"}), out);
-        AtomicSave::setAnonymousTemporaries(true);
+        testing::allowAnonymousFiles(true);
         EXPECT_EQ(readFile(out), "new\r\n");
         EXPECT_EQ(attribute(out, "user.origin"), "kept");
         EXPECT_EQ(attribute(out, "system.posix_acl_access"), acl);
@@ -384,8 +385,8 @@ TEST(SaveRefuses, DevicesAreNoOutputs) {
 class OwnerChangeFails : public ::testing::TestWithParam<int> {
 protected:
     void TearDown() override {
-        AtomicSave::failOwnerChangesWith(0);
-        AtomicSave::setAnonymousTemporaries(true);
+        testing::failOwnerChangesWith(0);
+        testing::allowAnonymousFiles(true);
     }
 };
 
@@ -395,8 +396,8 @@ TEST_P(OwnerChangeFails, TheSaveGoesOnInPlaceAndLeavesNoTemporary) {
     writeFile(out, kOld);
     if (::chown(out.c_str(), kSaver, kSaver) != 0) GTEST_SKIP() << "cannot give a file to another user here";
     for (const bool anonymous : {true, false}) {
-        AtomicSave::setAnonymousTemporaries(anonymous);
-        AtomicSave::failOwnerChangesWith(GetParam());
+        testing::allowAnonymousFiles(anonymous);
+        testing::failOwnerChangesWith(GetParam());
         std::string outcome = "saved";
         try {
             saveLineFile(listOf({anonymous ? "new" : "newer"}), out);
@@ -424,12 +425,12 @@ TEST(SaveLongPaths, AnOutputInAFolderOf4080BytesSavesAgainAndAgain) {
     ASSERT_EQ(folder.size(), 4080u);
     const std::string out = folder + "/f.sub.clean";  // 4,092 bytes, the longest path is 4,095
     for (const bool anonymous : {true, false}) {
-        AtomicSave::setAnonymousTemporaries(anonymous);
+        testing::allowAnonymousFiles(anonymous);
         for (const char* line : {"first", "second", "third"}) {
             saveLineFile(listOf({line}), out);
             EXPECT_EQ(readFile(out), std::string(line) + "\r\n") << (anonymous ? "anonymous" : "named");
         }
-        AtomicSave::setAnonymousTemporaries(true);
+        testing::allowAnonymousFiles(true);
     }
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
@@ -554,9 +555,9 @@ TEST(StaleTemporaries, OnlyTemporariesWhoseWriterIsGoneAreRemoved) {
     writeFile(dir.file(".orbelin-notes"), "");
     ASSERT_EQ(dir.entries().size(), 6u);
 
-    AtomicSave::setAnonymousTemporaries(false);
+    testing::allowAnonymousFiles(false);
     saveLineFile(listOf({"new"}), out);
-    AtomicSave::setAnonymousTemporaries(true);
+    testing::allowAnonymousFiles(true);
     EXPECT_EQ(readFile(out), "new\r\n");
     EXPECT_EQ(sorted(dir.entries()), sorted({".orbelin-notes", "film.sub.clean", live, liveElsewhere}));
 }
@@ -582,7 +583,7 @@ TEST(StaleTemporaries, ASaveInAnotherPidNamespaceKeepsItsTemporary) {
         const pid_t first = ::fork();  // process 1 of the new namespace
         if (first == 0) {
             if (::mount("proc", "/proc", "proc", 0, nullptr) != 0) _exit(78);
-            AtomicSave::setAnonymousTemporaries(false);
+            testing::allowAnonymousFiles(false);
             try {
                 AtomicSave save(dir.file("a.clean"), FileIdentity{});
                 save.write("from the namespace\r\n", 20);
@@ -606,9 +607,9 @@ TEST(StaleTemporaries, ASaveInAnotherPidNamespaceKeepsItsTemporary) {
         ::waitpid(child, &status, 0);
         GTEST_SKIP() << "no pid namespace here (exit " << WEXITSTATUS(status) << ")";
     }
-    AtomicSave::setAnonymousTemporaries(false);
+    testing::allowAnonymousFiles(false);
     saveLineFile(listOf({"from the host"}), dir.file("b.clean"));
-    AtomicSave::setAnonymousTemporaries(true);
+    testing::allowAnonymousFiles(true);
     ASSERT_EQ(::write(go[1], &byte, 1), 1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

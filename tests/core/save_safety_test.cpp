@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "atomic_save.hpp"
+#include "stubs/file_system.hpp"
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
@@ -391,7 +392,7 @@ TEST_P(SaveInterrupted, LeavesNoTemporaryAndTheOldOutputWhole) {
         std::thread([] {
             for (;;) ::pause();
         }).detach();
-        AtomicSave::setAnonymousTemporaries(interruption.way == Way::Anonymous);
+        testing::allowAnonymousFiles(interruption.way == Way::Anonymous);
         // Two outputs in turn, so a save cut short would mix them.
         LineList first;
         LineList second;
@@ -470,7 +471,7 @@ TEST_P(TwoSavesAtOnce, LeaveOneWholeOutput) {
         savers[s] = ::fork();
         ASSERT_GE(savers[s], 0);
         if (savers[s] == 0) {
-            AtomicSave::setAnonymousTemporaries(way == Way::Anonymous);
+            testing::allowAnonymousFiles(way == Way::Anonymous);
             LineList lines;
             for (int i = 0; i < 100'000; ++i) lines.append(line);
             try {
