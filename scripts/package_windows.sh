@@ -21,15 +21,12 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 stage=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-package.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
-program=$(find "$build" -name orbelin.exe -not -path '*/CMakeFiles/*' -print -quit)
-if [[ -n $program ]]; then
-    cp "$program" "$stage/orbelin.exe"
-else
-    echo "package_windows.sh: no orbelin.exe built yet (the Win32 front end is not in this tree); packing the rest" >&2
-fi
+program=$build/win32/orbelin.exe
+[[ -f $program ]] || { echo "package_windows.sh: no $program; build the windows preset first" >&2; exit 1; }
+cp "$program" "$stage/orbelin.exe"
 # Windows' own editors show LF-only text as one long line.
 sed 's/\r*$/\r/' LICENSE >"$stage/LICENSE.txt"
-sed 's/\r*$/\r/' scripts/windows-readme.txt >"$stage/README.txt"
+sed 's/\r*$/\r/' packaging/windows/readme.txt >"$stage/README.txt"
 
 zip=$build/orbelin-$version-windows-x64.zip
 rm -f "$zip"

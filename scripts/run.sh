@@ -37,7 +37,7 @@ show_progress() {
 }
 cmake --build --preset run -j "$(nproc)" 2>&1 | tee -a "$build_log" | show_progress || build_failed
 rm -f "$build_log"
-program=$PWD/build/run/app/orbelin
+program=$PWD/build/run/qt/orbelin
 
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} || -n ${QT_QPA_PLATFORM:-} ]]; then
     cd "$caller_dir"

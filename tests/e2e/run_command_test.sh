@@ -75,7 +75,7 @@ WAIT=$BUILD_WAIT
 # The build's progress is shown while it builds, not all at once at its end.
 building() { grep -q '^Building ' "$WORK/first" || ! kill -0 "$RUN_PID" 2>/dev/null; }
 wait_for building || true
-if grep -q '^Building ' "$WORK/first" && [[ ! -e $WORK/clone/build/run/app/orbelin ]]; then
+if grep -q '^Building ' "$WORK/first" && [[ ! -e $WORK/clone/build/run/qt/orbelin ]]; then
     pass "the first run shows the build's progress as it goes: $(grep -m 1 '^  \[' "$WORK/first")"
 else
     fail "the build's progress did not show while the program was being built"

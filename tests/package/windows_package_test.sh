@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# windows_package_test.sh BUILD_DIR VERSION WITH_PROGRAM OBJDUMP EXE...
+# windows_package_test.sh BUILD_DIR VERSION OBJDUMP EXE...
 # Packs the Windows build and checks the zip: its name carries the
-# project's version; it holds README.txt, LICENSE.txt and (once the front
-# end is built, WITH_PROGRAM=1) orbelin.exe, nothing else; the text files
+# project's version; it holds README.txt, LICENSE.txt and orbelin.exe,
+# nothing else; the text files
 # have Windows line ends; and every program in it, and every EXE given,
 # needs no DLL beyond those every Windows has.
 set -euo pipefail
-build=$1 version=$2 with_program=$3 objdump=$4
-shift 4
+build=$1 version=$2 objdump=$3
+shift 3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$here/../..
 failures=0
@@ -23,8 +23,7 @@ zip=$(ORBELIN_PACKAGE_NO_BUILD=1 ORBELIN_WINDOWS_BUILD=$build bash "$root/script
 unpacked=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-unpacked.XXXXXX")
 trap 'rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$zip")
-expected="LICENSE.txt README.txt"
-[[ $with_program == 1 ]] && expected="LICENSE.txt README.txt orbelin.exe"
+expected="LICENSE.txt README.txt orbelin.exe"
 contents=$(cd "$unpacked" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
 [[ $contents == "$expected " ]] || fail "the zip holds '$contents', not '$expected'"
 

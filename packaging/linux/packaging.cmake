@@ -1,9 +1,20 @@
-# The Debian package, made by CPack from the install rules (see
-# scripts/package.sh, which configures the `package` preset: Release, the
-# program only, installed under /usr without a run path).
+# The Linux program's install rules and the Debian package, made by CPack
+# from them (see scripts/package.sh, which configures the `package` preset:
+# Release, the program only, installed under /usr without a run path).
 
 include(GNUInstallDirs)
 set(ORBELIN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/orbelin)
+
+# The program, its desktop entry, its metainfo and its icon at every size.
+install(TARGETS orbelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/orbelin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.github.orbelin.Orbelin.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN LISTS ORBELIN_ICON_SIZES)
+    install(FILES ${ORBELIN_ICON_DIR}/${size}x${size}/orbelin.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${ORBELIN_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # Debian wants the licence as a machine-readable copyright file, the text
 # indented one space with blank lines written as " .".
