@@ -14,7 +14,12 @@ wine_session_use "$4"
 WAIT=${WAIT:-30}
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-planting.XXXXXX")
 desktop=
-trap '[[ -n $desktop ]] && kill "$desktop" 2>/dev/null; wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+cleanup() {
+    if [[ -n $desktop ]]; then kill "$desktop" 2>/dev/null || true; fi
+    wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 cp "$1" "$work/orbelin.exe"
 cp "$2" "$work/OLEACC.dll"
 cp "$3" "$work/control.exe"
