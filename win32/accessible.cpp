@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "system_dll.hpp"
+
 namespace widgets {
 
 namespace {
@@ -53,8 +55,8 @@ public:
         if (!parent) return E_POINTER;
         *parent = nullptr;
         if (!source_) return CO_E_OBJNOTCONNECTED;
-        return AccessibleObjectFromWindow(source_->accessibleWindow(), DWORD(OBJID_WINDOW), IID_IDispatch,
-                                          reinterpret_cast<void**>(parent));
+        return system_dll::accessibleObjectFromWindow(source_->accessibleWindow(), DWORD(OBJID_WINDOW), IID_IDispatch,
+                                                      reinterpret_cast<void**>(parent));
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
         if (!count) return E_POINTER;
@@ -186,7 +188,7 @@ bool AccessibleSource::location(long child, RECT& where) const {
 LRESULT AccessibleObject::answer(WPARAM wParam) {
     if (!object_) object_ = new (std::nothrow) Accessible(&source_);
     if (!object_) return 0;
-    return LresultFromObject(kIidAccessible, wParam, object_);
+    return system_dll::lresultFromObject(kIidAccessible, wParam, object_);
 }
 
 void AccessibleObject::disconnect() {

@@ -4,9 +4,13 @@
 #include <commctrl.h>
 
 #include "application.hpp"
+#include "system_dll.hpp"
 #include "torbl.hpp"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+    // Before anything loads a DLL: none from the program's folder.
+    widgets::system_dll::searchSystem32Only();
+
     // The system's controls in their current look (the manifest asks for v6).
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the program's icon into a Windows .ico (256, 48, 32 and 16 pixels):
+"""Draws the program's icon into a Windows .ico (256 pixels as PNG; 48, 32 and 16 as DIBs):
 the design of app/icon/orbelin.svg redone with plain Python (the cross
 build has no SVG renderer), a subtitle card in the gauge's blue whose pair
 of timing braces lifts off the first line. The braces are drawn as strokes, not from a font."""
 import math
 import struct
 import sys
+import zlib
 
 SIZE = 256
 SAMPLES = 3  # per axis, for smooth edges
@@ -139,11 +140,25 @@ def dib(pixels):
     return header + colour + bytes(mask)
 
 
+def png(pixels):
+    """The image as a PNG (RGBA, 8 bits a channel), the form Windows has read
+    inside an .ico since Vista; a 256-pixel DIB would take 256 KiB."""
+    size = len(pixels)
+    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in pixels)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_icon.py OUTPUT.ico")
     full = render()
-    images = [(s, dib(full if s == SIZE else scaled(full, s))) for s in (16, 32, 48, 256)]
+    # The small sizes stay DIBs: older readers of the icon expect them so.
+    images = [(s, dib(scaled(full, s))) for s in (16, 32, 48)] + [(SIZE, png(full))]
     offset = 6 + 16 * len(images)
     out = struct.pack("<HHH", 0, 1, len(images))
     for size, data in images:

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "in_place.hpp"
 #include "input_file.hpp"
 #include "orbelin/errors.hpp"
 #include "wide_path.hpp"
@@ -40,13 +41,19 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYS
 void AtomicSave::setHardLinks(bool allowed) { hardLinksAllowed = allowed; }
 
 AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input)
-    : name_(path), handle_(INVALID_HANDLE_VALUE) {
+    : name_(path), handle_(INVALID_HANDLE_VALUE), output_(INVALID_HANDLE_VALUE) {
     std::optional<std::wstring> target = system::widePath(path);
     if (!target) throw CreateError(name_);
     target_ = std::move(*target);
     folder_ = system::folderOf(target_);
-    checkExistingOutput(input);
-    openTemporary();
+    try {
+        checkExistingOutput(input);
+        handle_ = openTemporary(temporary_);
+    } catch (...) {
+        // No destructor runs for an object never made.
+        if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
+        throw;
+    }
 }
 
 void AtomicSave::checkExistingOutput(const FileIdentity& input) {
@@ -59,34 +66,55 @@ void AtomicSave::checkExistingOutput(const FileIdentity& input) {
         throw CreateError(name_);
     }
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) throw CreateError(name_);
-    // Asking for the right to delete it refuses, before anything is written,
-    // a file that another program holds open without letting it be
-    // replaced (and that we may not replace).
-    HANDLE existing = ::CreateFileW(target_.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+    // The file the name leads to, through any link.
+    HANDLE existing = ::CreateFileW(target_.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing == INVALID_HANDLE_VALUE) throw CreateError(name_);
     const bool onDisk = ::GetFileType(existing) == FILE_TYPE_DISK;
     const FileIdentity identity = system::identityOf(existing);
+    inPlace_ = onDisk && system::needsRewriteInPlace(target_, folder_, existing, attributes);
     ::CloseHandle(existing);
     const bool isInput = input.known && identity.known && identity.device == input.device &&
                          identity.inode == input.inode;
     if (!onDisk || !identity.known || isInput) throw CreateError(name_);
     targetExists_ = true;
     targetAttributes_ = attributes;
+    if (inPlace_) {
+        openForRewrite(identity);
+        return;
+    }
+    // Asking for the right to delete it refuses, before anything is written,
+    // a file that another program holds open without letting it be
+    // replaced (and that we may not replace).
+    existing = ::CreateFileW(target_.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) throw CreateError(name_);
+    ::CloseHandle(existing);
 }
 
-void AtomicSave::openTemporary() {
+void AtomicSave::openForRewrite(const FileIdentity& inspected) {
+    // Through the name, so the link is followed as for any program; sharing
+    // reading only, so nobody else writes it until we are done, and a
+    // program writing it now refuses us.
+    output_ = ::CreateFileW(target_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output_ == INVALID_HANDLE_VALUE) throw CreateError(name_);
+    const FileIdentity opened = system::identityOf(output_);
+    // Swapped since it was looked at: start again rather than guess.
+    if (!opened.known || opened.device != inspected.device || opened.inode != inspected.inode) {
+        throw CreateError(name_);
+    }
+}
+
+void* AtomicSave::openTemporary(std::wstring& name) {
     // Deleted by the system when its handle closes, which a killed program's
     // handles do too; hidden meanwhile from folder listings.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring name = temporaryNameIn(folder_);
-        handle_ = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            temporary_ = std::move(name);
-            return;
-        }
+        name = temporaryNameIn(folder_);
+        HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) return handle;
         if (!isNameTaken(::GetLastError())) break;
     }
     throw CreateError(name_);
@@ -94,6 +122,7 @@ void AtomicSave::openTemporary() {
 
 AtomicSave::~AtomicSave() {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
     if (!kept_.empty()) ::DeleteFileW(kept_.c_str());
 }
 
@@ -108,6 +137,29 @@ void AtomicSave::write(const char* data, std::size_t size) {
 }
 
 void AtomicSave::commit() {
+    if (inPlace_) {
+        commitInPlace();
+    } else {
+        commitReplacement();
+    }
+}
+
+void AtomicSave::commitInPlace() {
+    LARGE_INTEGER staged{};
+    if (!::GetFileSizeEx(handle_, &staged)) throw WriteError();
+    if (!system::lockWholeFile(output_)) throw CreateError(name_);
+    // The old content's keeper: hidden and deleted on close like the
+    // staged bytes.
+    std::wstring keptName;
+    HANDLE kept = openTemporary(keptName);
+    const bool rewritten = system::rewriteInPlace(output_, handle_, static_cast<std::uint64_t>(staged.QuadPart), kept);
+    ::CloseHandle(kept);
+    HANDLE output = output_;
+    output_ = INVALID_HANDLE_VALUE;
+    if (!::CloseHandle(output) || !rewritten) throw WriteError();
+}
+
+void AtomicSave::commitReplacement() {
     // On disk before it takes the output's name, so a crash never leaves a
     // short file there.
     if (!::FlushFileBuffers(handle_)) throw WriteError();

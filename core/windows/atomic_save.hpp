@@ -15,6 +15,20 @@ namespace orbelin {
 // attributes and access rights, or a write-through move for a new one.
 // Until commit() any earlier file at `path` is untouched.
 //
+// Rewritten in place instead, where a replacement would damage what the
+// output is: a name that is a symbolic link, junction or other reparse
+// point (ReplaceFileW would move the link's target aside and delete it,
+// leaving a plain file under the link's name), and a file with a second
+// hard link (it would be split in two). The file is opened through its
+// name at construction, sharing reading only: another program writing it
+// is CreateError at once. At commit() a lock another program holds on its
+// bytes is waited for a few seconds (then CreateError); the old content is
+// copied to a second hidden temporary and room for the new bytes reserved
+// before the first byte changes; the new bytes go over the file, which is
+// cut to their length and flushed. If that fails the old content is written
+// back and commit() throws WriteError. The link and its target stay where
+// they are, and every name of the file shows the new bytes.
+//
 // Refused (CreateError): the input file `input` under whatever name, a
 // folder, a read-only file, and anything that is not a file on a disk
 // (devices such as NUL or COM1, pipes).
@@ -34,7 +48,10 @@ public:
 
 private:
     void checkExistingOutput(const FileIdentity& input);
-    void openTemporary();
+    void openForRewrite(const FileIdentity& inspected);
+    void* openTemporary(std::wstring& name);
+    void commitReplacement();
+    void commitInPlace();
     void copyToNamedFile(unsigned long attributes);
     void putInPlace(const std::wstring& named);
 
@@ -45,7 +62,9 @@ private:
     std::wstring kept_;       // the temporary's second name, while it has one
     bool targetExists_ = false;
     unsigned long targetAttributes_ = 0;
-    void* handle_;
+    bool inPlace_ = false;
+    void* handle_;  // the temporary: the new file, or the new bytes staged for a rewrite in place
+    void* output_;  // in place: the existing file, open through its name
 };
 
 }  // namespace orbelin

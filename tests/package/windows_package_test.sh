@@ -4,7 +4,8 @@
 # project's version; it holds README.txt, LICENSE.txt and orbelin.exe,
 # nothing else; the text files
 # have Windows line ends; and every program in it, and every EXE given,
-# needs no DLL beyond those every Windows has.
+# needs no DLL beyond those every Windows has; orbelin.exe imports only
+# KnownDLLs and COMCTL32.
 set -euo pipefail
 build=$1 version=$2 objdump=$3
 shift 3
@@ -40,13 +41,22 @@ cmp -s <(tr -d '\r' <"$unpacked/LICENSE.txt") "$root/LICENSE" || fail "LICENSE.t
 # (libstdc++-6, libgcc_s_seh-1, libwinpthread-1) must not be among the
 # imports: the programs are linked statically.
 system_dlls='^(advapi32|bcrypt|comctl32|comdlg32|gdi32|imm32|kernel32|msvcrt|ole32|oleacc|oleaut32|psapi|shell32|shlwapi|user32|uxtheme|version|winmm|ws2_32)\.dll$'
+# The program users start, from wherever they unpacked it (Downloads), may
+# import KnownDLLs only, which Windows always takes from System32, and
+# COMCTL32, which its manifest redirects to the system's own copy: any other
+# imported DLL is looked for beside the program first, where a planted one
+# would run.
+known_dlls='^(advapi32|comctl32|comdlg32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|psapi|shell32|shlwapi|user32|ws2_32)\.dll$'
+imports() { "$objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u; }
 programs=("$@")
 [[ -f $unpacked/orbelin.exe ]] && programs+=("$unpacked/orbelin.exe")
 for exe in "${programs[@]}"; do
-    dlls=$("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    dlls=$(imports "$exe")
     [[ -n $dlls ]] || fail "$(basename "$exe") imports nothing: not a Windows program?"
+    allowed=$system_dlls
+    [[ $exe == "$unpacked/orbelin.exe" ]] && allowed=$known_dlls
     for dll in $dlls; do
-        [[ $dll =~ $system_dlls ]] || fail "$(basename "$exe") needs $dll, which Windows does not have"
+        [[ $dll =~ $allowed ]] || fail "$(basename "$exe") imports $dll, which is not a KnownDLL or not on every Windows"
     done
 done
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../rule_cases.hpp"
 #include "application.hpp"
@@ -107,6 +108,36 @@ TEST_F(FormFixture, TaskbarShowsTheApplicationNotTheForm) {
     const HICON mainIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     ASSERT_NE(mainIcon, nullptr) << "the MAINICON resource";
     EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(app, GCLP_HICON)), mainIcon);
+}
+
+// Every size of the icon loads as drawn (the 256-pixel one is stored as a
+// PNG): a point on the card shows the card's blue.
+TEST(ProgramIcon, EverySizeLoadsAndShowsTheCard) {
+    for (const int size : {16, 32, 48, 256}) {
+        const auto icon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        ASSERT_NE(icon, nullptr) << size;
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info)) << size;
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        format.bmiHeader.biWidth = size;
+        format.bmiHeader.biHeight = -size;  // top row first
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        std::vector<RGBQUAD> pixels(size_t(size) * size);
+        const HDC screen = GetDC(nullptr);
+        const int rows = GetDIBits(screen, info.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+        ASSERT_EQ(rows, size) << size;
+        const RGBQUAD card = pixels[size_t(size * 200 / 256) * size + size * 24 / 256];
+        EXPECT_EQ((std::vector<int>{card.rgbRed, card.rgbGreen, card.rgbBlue}), (std::vector<int>{68, 68, 138}))
+            << "at size " << size;
+    }
 }
 
 TEST_F(FormFixture, StartKeysPressIt) {

@@ -143,6 +143,76 @@ TEST(WindowsSave, WithoutHardLinksTheTemporaryIsCopiedAndNothingIsLeft) {
     EXPECT_EQ(entries, (Lines{"fresh.clean", "old.clean"}));
 }
 
+FileIdentity identityOfName(const std::string& path) {
+    HANDLE file = ::CreateFileW(longPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &info);
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    if (!known) return {};
+    return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, true};
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.device == b.device && a.inode == b.inode;
+}
+
+// A replacement would split the file in two: the other name would keep the
+// old lines.
+TEST(WindowsSave, AFileWithASecondHardLinkIsRewrittenInPlaceUnderEveryName) {
+    const std::string old = "the previous output, longer than one line\r\n";
+    struct Case {
+        Lines lines;
+        std::string bytes;
+    };
+    const std::string big(3 << 20, 'b');  // more than one block of each copy
+    for (const Case& c : {Case{{"new"}, "new\r\n"}, Case{{"new", big}, "new\r\n" + big + "\r\n"},
+                          Case{{std::string(old.size() - 2, 's')}, std::string(old.size() - 2, 's') + "\r\n"},
+                          Case{{}, ""}}) {
+        TempFolder folder;
+        const std::string out = folder.file("film.sub.clean");
+        const std::string other = folder.file("other name.clean");
+        writeBytes(out, old);
+        ASSERT_TRUE(::CreateHardLinkW(longPath(other).c_str(), longPath(out).c_str(), nullptr));
+        const FileIdentity before = identityOfName(out);
+        saveLineFile(listOf(c.lines), out);
+        // Compared whole, reported by size: the large case would fill the log.
+        EXPECT_TRUE(readBytes(out) == c.bytes) << readBytes(out).size() << " bytes, not " << c.bytes.size();
+        EXPECT_TRUE(readBytes(other) == c.bytes) << readBytes(other).size() << " bytes, not " << c.bytes.size();
+        EXPECT_TRUE(sameFile(identityOfName(out), before));
+        EXPECT_TRUE(sameFile(identityOfName(other), before));
+        std::vector<std::string> entries = folder.entries();
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (Lines{"film.sub.clean", "other name.clean"}));
+    }
+}
+
+// In place, another program's handle decides: one that writes the file
+// refuses the save at once, a lock on its bytes after a short wait; either
+// way nothing changes, and once it is gone the save goes through.
+TEST(WindowsSave, AHardLinkedOutputAnotherProgramWritesOrLocksIsRefusedAndKept) {
+    TempFolder folder;
+    const std::string out = folder.file("film.sub.clean");
+    writeBytes(out, "old");
+    ASSERT_TRUE(::CreateHardLinkW(longPath(folder.file("second.clean")).c_str(), longPath(out).c_str(), nullptr));
+    for (const bool locks : {false, true}) {
+        HANDLE other = ::CreateFileW(longPath(out).c_str(), locks ? GENERIC_READ : GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                     nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        OVERLAPPED from{};
+        if (locks) {
+            ASSERT_TRUE(::LockFileEx(other, 0, 0, 1, 0, &from));
+        }
+        EXPECT_EQ(createErrorOf(listOf({"new"}), out), "Cannot create file " + out) << "locks: " << locks;
+        ::CloseHandle(other);
+        EXPECT_EQ(readBytes(out), "old");
+        EXPECT_EQ(folder.entries().size(), 2u);
+    }
+    saveLineFile(listOf({"new"}), out);
+    EXPECT_EQ(readBytes(folder.file("second.clean")), "new\r\n");
+}
+
 // Runs the helper that starts a save of `out` and then waits to be killed.
 class SaveInAnotherProcess {
 public:

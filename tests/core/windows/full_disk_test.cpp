@@ -1,6 +1,8 @@
 // A save onto a full disk, run by full_disk_test.sh in the nearly full
 // folder it prepares (ORBELIN_FULL_FOLDER): a small file system holding the
-// previous output, a filler, and a few kilobytes of room.
+// previous output, a file with two names, a file mostly a hole reached
+// through a link from another folder (ORBELIN_OUTSIDE_FOLDER), a filler, and
+// a few kilobytes of room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,24 +16,75 @@ namespace orbelin {
 namespace {
 
 using namespace testing::windows;
+using Lines = std::vector<std::string>;
+
+const char* fullFolder() { return std::getenv("ORBELIN_FULL_FOLDER"); }
+
+Lines sortedEntries(const std::string& folder) {
+    Lines entries = entriesOf(folder);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// The message of the error the save of `lines` to `out` throws.
+std::string writeErrorOf(const LineList& lines, const std::string& out) {
+    try {
+        saveLineFile(lines, out);
+    } catch (const WriteError& e) {
+        return e.what();
+    }
+    return "<no write error>";
+}
+
+const Lines kFullFolder{"filler", "film.sub.clean", "linked.clean", "second name.clean", "sparse.clean"};
 
 TEST(FullDisk, ASaveThatDoesNotFitIsAStreamWriteErrorLeavingTheOldFileAndNoTemporary) {
-    const char* folder = std::getenv("ORBELIN_FULL_FOLDER");
+    const char* folder = fullFolder();
     if (folder == nullptr) GTEST_SKIP() << "run by full_disk_test.sh, which prepares a full folder";
     const std::string out = std::string(folder) + "\\film.sub.clean";
     ASSERT_EQ(readBytes(out), "the previous output\r\n");
     LineList big;
     for (int i = 0; i < 10'000; ++i) big.append("a line that will not fit");
-    try {
-        saveLineFile(big, out);
-        ADD_FAILURE() << "the save did not fail";
-    } catch (const WriteError& e) {
-        EXPECT_STREQ(e.what(), "Stream write error");
-    }
+    EXPECT_EQ(writeErrorOf(big, out), "Stream write error");
     EXPECT_EQ(readBytes(out), "the previous output\r\n");
-    std::vector<std::string> entries = entriesOf(folder);
-    std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"filler", "film.sub.clean"}));
+    EXPECT_EQ(sortedEntries(folder), kFullFolder);
+}
+
+// The new lines fit beside the old file, but not over it: the save stops
+// before the file changes.
+TEST(FullDisk, ARewriteInPlaceThatDoesNotFitKeepsTheOldBytesUnderEveryName) {
+    const char* folder = fullFolder();
+    if (folder == nullptr) GTEST_SKIP() << "run by full_disk_test.sh, which prepares a full folder";
+    ULARGE_INTEGER room{};
+    ASSERT_TRUE(::GetDiskFreeSpaceExW((longPath(folder) + L"\\").c_str(), &room, nullptr, nullptr));
+    LineList half;
+    half.append(std::string(room.QuadPart / 2, 'n'));
+    const std::string out = std::string(folder) + "\\linked.clean";
+    EXPECT_EQ(writeErrorOf(half, out), "Stream write error");
+    EXPECT_TRUE(readBytes(out) == "the previous output\r\n") << "the file changed";
+    EXPECT_TRUE(readBytes(std::string(folder) + "\\second name.clean") == "the previous output\r\n")
+        << "its second name changed";
+    EXPECT_EQ(sortedEntries(folder), kFullFolder);
+}
+
+// Smaller than the old file, so it looks as if it fits, but the old file
+// is mostly a hole: the disk fills part way through the new lines, and the
+// old content goes back.
+TEST(FullDisk, ARewriteInPlaceThatFailsPartWayPutsTheOldBytesBack) {
+    const char* folder = fullFolder();
+    const char* outside = std::getenv("ORBELIN_OUTSIDE_FOLDER");
+    if (folder == nullptr || outside == nullptr) GTEST_SKIP() << "run by full_disk_test.sh";
+    std::string old = "the previous start\r\n";
+    old.resize(1 << 20, '\0');
+    const std::string link = std::string(outside) + "\\to sparse.clean";
+    ASSERT_EQ(readBytes(link), old);
+    LineList lines;
+    for (int i = 0; i < 10'000; ++i) lines.append("a line that will not fit");
+    EXPECT_EQ(writeErrorOf(lines, link), "Stream write error");
+    EXPECT_TRUE(readBytes(link) == old) << "the link's file changed";
+    EXPECT_TRUE(readBytes(std::string(folder) + "\\sparse.clean") == old) << "the file changed";
+    EXPECT_EQ(sortedEntries(folder), kFullFolder);
+    EXPECT_EQ(sortedEntries(outside), (Lines{"to sparse.clean"}));
 }
 
 }  // namespace

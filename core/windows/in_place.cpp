@@ -1,0 +1,156 @@
+#include "in_place.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace orbelin::system {
+
+namespace {
+
+// The path the system reached through every link, with its names as the
+// file system spells them.
+std::optional<std::wstring> finalPathOf(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return std::nullopt;
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);  // too small: `length` counts the terminating NUL too
+    }
+}
+
+std::optional<std::wstring> finalPathOfFolder(const std::wstring& folder) {
+    HANDLE handle = ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::optional<std::wstring> path = finalPathOf(handle);
+    ::CloseHandle(handle);
+    return path;
+}
+
+// The folder entry's own name: its case and long form, whatever the caller
+// typed.
+std::optional<std::wstring> entryNameOf(const std::wstring& path) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+    ::FindClose(search);
+    return std::wstring(found.cFileName);
+}
+
+bool sameName(const std::wstring& a, const std::wstring& b) {
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                  TRUE) == CSTR_EQUAL;
+}
+
+bool isReachedDirectly(const std::wstring& path, const std::wstring& folder, HANDLE file) {
+    const std::optional<std::wstring> reached = finalPathOf(file);
+    const std::optional<std::wstring> folderPath = finalPathOfFolder(folder);
+    const std::optional<std::wstring> entry = entryNameOf(path);
+    if (!reached || !folderPath || !entry) return false;
+    std::wstring expected = *folderPath;
+    if (expected.back() != L'\\') expected += L'\\';
+    return sameName(*reached, expected + *entry);
+}
+
+bool seekTo(HANDLE file, std::uint64_t offset) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
+}
+
+std::optional<std::uint64_t> sizeOf(HANDLE file) {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size)) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+// Ends `file` at `size` where it does not already end there.
+bool endAt(HANDLE file, std::uint64_t size, std::uint64_t current) {
+    return size == current || (seekTo(file, size) && ::SetEndOfFile(file));
+}
+
+// Free room on the volume that holds `file`.
+std::optional<std::uint64_t> roomBeside(HANDLE file) {
+    std::optional<std::wstring> path = finalPathOf(file);
+    if (!path) return std::nullopt;
+    path->resize(path->find_last_of(L'\\') + 1);
+    ULARGE_INTEGER available{};
+    if (!::GetDiskFreeSpaceExW(path->c_str(), &available, nullptr, nullptr)) return std::nullopt;
+    return available.QuadPart;
+}
+
+// Makes sure the file system has the clusters `size` bytes need, so that a
+// full disk shows before anything is written: reserved where the file
+// system takes a reservation, otherwise counted against the free room.
+// Only ever grows: a smaller allocation would cut the file.
+bool reserve(HANDLE file, std::uint64_t size, std::uint64_t current) {
+    if (size <= current) return true;
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+    if (::SetFileInformationByHandle(file, FileAllocationInfo, &allocation, sizeof allocation)) return true;
+    if (::GetLastError() == ERROR_DISK_FULL) return false;
+    const std::optional<std::uint64_t> room = roomBeside(file);
+    return !room || *room >= size - current;
+}
+
+}  // namespace
+
+bool needsRewriteInPlace(const std::wstring& path, const std::wstring& folder, void* file,
+                         unsigned long attributesOfName) {
+    if ((attributesOfName & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return true;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info) || info.nNumberOfLinks > 1) return true;
+    return !isReachedDirectly(path, folder, file);
+}
+
+bool lockWholeFile(void* file) {
+    static constexpr int kTries = 40;  // 50 ms apart: two seconds
+    for (int attempt = 0;; ++attempt) {
+        OVERLAPPED from{};
+        if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from)) {
+            return true;
+        }
+        if (::GetLastError() != ERROR_LOCK_VIOLATION || attempt + 1 == kTries) return false;
+        ::Sleep(50);
+    }
+}
+
+bool copyBytes(void* from, void* to, std::uint64_t size) {
+    if (!seekTo(from, 0) || !seekTo(to, 0)) return false;
+    static constexpr DWORD kBlock = DWORD{1} << 20;
+    const std::unique_ptr<char[]> block(new char[kBlock]);
+    while (size > 0) {
+        const DWORD ask = static_cast<DWORD>(std::min<std::uint64_t>(size, kBlock));
+        DWORD got = 0;
+        if (!::ReadFile(from, block.get(), ask, &got, nullptr) || got == 0) return false;
+        DWORD put = 0;
+        if (!::WriteFile(to, block.get(), got, &put, nullptr) || put != got) return false;
+        size -= got;
+    }
+    return true;
+}
+
+bool rewriteInPlace(void* output, void* staged, std::uint64_t newSize, void* kept) {
+    const std::optional<std::uint64_t> oldSize = sizeOf(output);
+    // Nothing of the output has changed until the old content is safe and
+    // the new one has room.
+    if (!oldSize || !copyBytes(output, kept, *oldSize) || !reserve(output, newSize, *oldSize)) return false;
+    const bool written = copyBytes(staged, output, newSize) && endAt(output, newSize, *oldSize) &&
+                         ::FlushFileBuffers(output);
+    if (written) return true;
+    // Never a half file: the old content goes back as it was.
+    const std::optional<std::uint64_t> now = sizeOf(output);
+    if (copyBytes(kept, output, *oldSize) && now && endAt(output, *oldSize, *now)) ::FlushFileBuffers(output);
+    return false;
+}
+
+}  // namespace orbelin::system

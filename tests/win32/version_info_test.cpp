@@ -1,0 +1,60 @@
+// The version information in orbelin.exe, read back as Explorer reads it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring wide(const char* text) { return std::wstring(text, text + std::char_traits<char>::length(text)); }
+
+class VersionInfo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::wstring exe = wide(ORBELIN_EXE);
+        DWORD ignored = 0;
+        block_.resize(::GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+        ASSERT_FALSE(block_.empty()) << "no version information in " << ORBELIN_EXE;
+        ASSERT_TRUE(::GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(block_.size()), block_.data()));
+    }
+
+    std::wstring text(const wchar_t* name) {
+        void* value = nullptr;
+        UINT length = 0;
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        if (!::VerQueryValueW(block_.data(), path.c_str(), &value, &length) || length == 0) return L"<none>";
+        return std::wstring(static_cast<const wchar_t*>(value));
+    }
+
+    std::vector<char> block_;
+};
+
+TEST_F(VersionInfo, NamesTheProgramItsVersionAndItsLicence) {
+    const std::wstring version = wide(ORBELIN_VERSION);
+    EXPECT_EQ(text(L"ProductName"), L"Orbelin");
+    EXPECT_EQ(text(L"ProductVersion"), version);
+    EXPECT_EQ(text(L"FileVersion"), version);
+    EXPECT_EQ(text(L"OriginalFilename"), L"orbelin.exe");
+    EXPECT_EQ(text(L"InternalName"), L"orbelin");
+    EXPECT_EQ(text(L"FileDescription"), L"Orbelin - cleans the timing codes off subtitle lines");
+    EXPECT_EQ(text(L"LegalCopyright"), L"Copyright (c) 2026 The Orbelin developers. MIT License.");
+    EXPECT_EQ(text(L"CompanyName"), L"The Orbelin developers");
+}
+
+TEST_F(VersionInfo, TheNumericVersionIsTheSame) {
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(::VerQueryValueW(block_.data(), L"\\", &value, &length));
+    ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    const DWORD major = ORBELIN_VERSION_MAJOR, minor = ORBELIN_VERSION_MINOR;
+    EXPECT_EQ(fixed->dwFileVersionMS, (major << 16) | minor);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, (major << 16) | minor);
+    EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
+}
+
+}  // namespace
