@@ -2,7 +2,7 @@
 // The calls of a save whose answer depends on the file system: the kernel's
 // answers in the product (file_system.cpp), the tests' own where a test acts
 // as a file system without anonymous files or without owners
-// (tests/core/stubs/file_system.cpp, linked in place of file_system.cpp).
+// (tests/core/stubs/posix/file_system.cpp, linked in place of this one).
 #include <sys/types.h>
 
 namespace orbelin::system {

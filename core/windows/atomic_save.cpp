@@ -7,6 +7,7 @@
 #include <random>
 
 #include "in_place.hpp"
+#include "file_system.hpp"
 #include "input_file.hpp"
 #include "orbelin/errors.hpp"
 #include "wide_path.hpp"
@@ -26,7 +27,6 @@ std::wstring temporaryNameIn(const std::wstring& folder) {
     return system::longForm(name);
 }
 
-bool hardLinksAllowed = true;
 
 bool isNameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
@@ -38,7 +38,6 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYS
 
 }  // namespace
 
-void AtomicSave::setHardLinks(bool allowed) { hardLinksAllowed = allowed; }
 
 AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input)
     : name_(path), handle_(INVALID_HANDLE_VALUE), output_(INVALID_HANDLE_VALUE) {
@@ -169,9 +168,9 @@ void AtomicSave::commitReplacement() {
     basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
     if (!::SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic)) throw CreateError(name_);
     // A second name that outlives the handle; the first goes with it.
-    for (int attempt = 0; hardLinksAllowed && attempt < 100 && kept_.empty(); ++attempt) {
+    for (int attempt = 0; attempt < 100 && kept_.empty(); ++attempt) {
         std::wstring name = temporaryNameIn(folder_);
-        if (::CreateHardLinkW(name.c_str(), temporary_.c_str(), nullptr)) {
+        if (system::addHardLink(name, temporary_)) {
             kept_ = std::move(name);
         } else if (!isNameTaken(::GetLastError())) {
             break;

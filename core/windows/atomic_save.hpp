@@ -42,9 +42,6 @@ public:
     void write(const char* data, std::size_t size);  // throws WriteError
     void commit();                                    // throws WriteError or CreateError
 
-    // For tests: save as on a file system without hard links (FAT, exFAT),
-    // through a copy of the temporary.
-    static void setHardLinks(bool allowed);
 
 private:
     void checkExistingOutput(const FileIdentity& input);

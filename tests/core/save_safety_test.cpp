@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "atomic_save.hpp"
-#include "stubs/file_system.hpp"
+#include "core/stubs/posix/file_system.hpp"
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"

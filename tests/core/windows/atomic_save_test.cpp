@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "atomic_save.hpp"
+#include "core/stubs/windows/file_system.hpp"
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
@@ -130,11 +131,11 @@ TEST(WindowsSave, WithoutHardLinksTheTemporaryIsCopiedAndNothingIsLeft) {
     TempFolder folder;
     const std::string old = folder.file("old.clean");
     writeBytes(old, "old contents that are longer than the new ones");
-    AtomicSave::setHardLinks(false);
+    testing::allowHardLinks(false);
     const std::string big(3 << 20, 'b');  // more than one block of the copy
     saveLineFile(listOf({"new", big}), old);
     saveLineFile(listOf({"fresh"}), folder.file("fresh.clean"));
-    AtomicSave::setHardLinks(true);
+    testing::allowHardLinks(true);
     EXPECT_EQ(readBytes(old), "new\r\n" + big + "\r\n");
     EXPECT_EQ(readBytes(folder.file("fresh.clean")), "fresh\r\n");
     EXPECT_EQ(attributesOf(folder.file("fresh.clean")) & FILE_ATTRIBUTE_HIDDEN, DWORD{0});

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "../../../core/posix/file_system.hpp"
+#include "../../../../core/posix/file_system.hpp"
 
 namespace orbelin {
 
