@@ -165,7 +165,10 @@ TEST_F(FormFixture, OpenDialogAsDescribedRemembersNameAndFilter) {
     ASSERT_EQ(requests.size(), 3u);
     const auto& r = requests[0];
     EXPECT_EQ(r.filter, std::wstring(L"Subtitrari\0*.txt;*.sub\0Alte Tipuri\0*.*\0\0", 40));
-    EXPECT_EQ(r.defaultExt, L"*.txt;*.sub");
+    // The form's default extension stays with the component, which completes
+    // a typed name by the shared rule; the system's dialog gets none.
+    EXPECT_EQ(form->op->defaultExt(), "*.txt;*.sub");
+    EXPECT_EQ(r.defaultExt, L"");
     EXPECT_EQ(r.initialDir, L"");
     EXPECT_EQ(r.maxFile, 260u);
     EXPECT_EQ(r.owner, form->handle());
@@ -195,6 +198,37 @@ TEST_F(FormFixture, UnreadableFileShowsTheErrorBoxAndKeepsStart) {
     EXPECT_EQ(form->m1->items().count(), 0u);
     EXPECT_TRUE(closeWith({})) << "no run: the form closes without a question";
     EXPECT_TRUE(widgets::DialogSeam::takeMessageBoxes().empty());
+}
+
+TEST_F(FormFixture, TypedNameWithoutExtensionOpensTheFileWithADefaultExtension) {
+    // Under each filter: "Subtitrari" (*.txt;*.sub) and "Alte Tipuri" (*.*).
+    for (const int filter : {0, 1}) {
+        SCOPED_TRACE(filter);
+        TempDir files;
+        files.write(L"oneline.sub", "{1}{2}found\r\n");
+        form = std::make_unique<TORBL>();
+        form->show();
+        pump();
+        OpenDialogs dialogs({{files.path() + L"\\oneline", filter}});
+        MessageBoxes boxes;
+        pressStart();
+        EXPECT_TRUE(boxes.shown().empty()) << (boxes.shown().empty() ? "" : utf8(boxes.shown()[0].text));
+        ASSERT_EQ(form->m2->items().count(), 1u);
+        EXPECT_EQ(form->m2->items()[0], "found");
+        EXPECT_EQ(form->caption(), "oneline.sub - Orbelin 1.0");
+    }
+}
+
+TEST_F(FormFixture, MissingNameWithoutExtensionIsReportedAsTyped) {
+    const std::wstring missing = dir.path() + L"\\absent";
+    MessageBoxes boxes({Answer::Ok});
+    {
+        OpenDialogs dialogs({{missing}});
+        pressStart();
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, L"Cannot open file " + missing + L".");
+    EXPECT_TRUE(form->v->isEnabled());
 }
 
 TEST_F(FormFixture, RunShowsTheResultsWindow) {
