@@ -61,6 +61,39 @@ struct FormFixture : ::testing::Test {
 
 std::wstring titleOfThisProgram() { return wide(widgets::application().title()); }
 
+// Keys typed on the keyboard, as the system delivers them: to the window
+// with the focus, or to the active window as system keys when none has it.
+void type(std::initializer_list<WORD> chord) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : chord) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        inputs.push_back(down);
+    }
+    for (auto key = chord.end(); key != chord.begin();) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *--key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(up);
+    }
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Handles what is queued the way the program's message loop does.
+void pumpAsTheProgram(const widgets::TForm& form) {
+    for (int round = 0; round < 5; ++round) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (IsDialogMessageW(form.handle(), &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(20);
+    }
+}
+
 TEST_F(FormFixture, CompactWindowIsCentredWithItsOuterSize) {
     const RECT r = frame();
     EXPECT_EQ(r.right - r.left, 353);
@@ -269,6 +302,64 @@ TEST_F(FormFixture, RunShowsTheResultsWindow) {
     GetClientRect(form->handle(), &client);
     GetClientRect(form->m2->handle(), &list);
     EXPECT_EQ(list.right, client.right);
+}
+
+TEST_F(FormFixture, AfterARunTabReachesTheListAndItsKeysWork) {
+    const std::wstring path = dir.write(L"keys.sub", "{1}{2}first\r\n{3}{4}Bun\xC4\x83 seara\r\n{5}{6}Bun\xE3\r\n");
+    SetForegroundWindow(form->handle());
+    pumpAsTheProgram(*form);
+    ASSERT_EQ(GetFocus(), form->v->handle());
+    runOn(path);
+    pumpAsTheProgram(*form);
+    EXPECT_NE(GetFocus(), form->v->handle()) << "Start is disabled";
+    EXPECT_NE(GetFocus(), nullptr) << "the form keeps the keyboard";
+
+    type({VK_TAB});
+    pumpAsTheProgram(*form);
+    ASSERT_EQ(GetFocus(), form->m2->handle());
+    type({VK_DOWN});
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(form->m2->itemIndex(), 1) << "Down moves from the first row to the next";
+
+    // Ctrl+C copies the selected line as it is shown: UTF-8 as UTF-8, other
+    // bytes through the ANSI code page.
+    setClipboardText(L"before");
+    type({VK_CONTROL, 'C'});
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(clipboardText(), L"Bun\u0103 seara");
+    type({VK_DOWN});
+    type({VK_CONTROL, 'C'});
+    pumpAsTheProgram(*form);
+    wchar_t ansi[8] = {};
+    MultiByteToWideChar(CP_ACP, 0, "Bun\xE3", 4, ansi, 8);
+    EXPECT_EQ(clipboardText(), ansi);
+    EXPECT_EQ(form->m2->items()[2], "Bun\xE3") << "the bytes stay the file's";
+}
+
+TEST_F(FormFixture, KeyboardComesBackWhenTheApplicationWindowIsActivated) {
+    // Restoring from the taskbar or the desktop's icon, or a window manager
+    // focusing the program's first window, activates the application's
+    // window, which is never seen. (Minimizing needs a window manager: the
+    // window test does it for real.)
+    const HWND app = widgets::application().handle();
+    SetActiveWindow(app);
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(GetActiveWindow(), form->handle());
+    EXPECT_EQ(GetFocus(), form->v->handle()) << "before a run: Start";
+    {
+        OpenDialogs dialogs({OpenAnswer{}});
+        type({'S'});
+        pumpAsTheProgram(*form);
+        EXPECT_EQ(dialogs.shown().size(), 1u) << "S opens the dialog at once";
+    }
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(GetFocus(), form->v->handle()) << "after the dialog: Start again";
+
+    runOn(dir.write(L"min.sub", "{1}{2}x\r\n"));
+    SetActiveWindow(app);
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(GetActiveWindow(), form->handle());
+    EXPECT_EQ(GetFocus(), form->m2->handle()) << "after a run: the list";
 }
 
 TEST_F(FormFixture, RunOfAnEmptyFile) {
