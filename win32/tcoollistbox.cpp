@@ -322,13 +322,6 @@ LRESULT CALLBACK TCoolListBox::subclassProc(HWND window, UINT message, WPARAM wP
             list->copySelectedRow();
             return 0;
         }
-        if ((wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT) &&
-            list->itemIndex() < 0 && list->caretIndex() >= 0) {
-            // Until a row is selected the keys move from the row with the
-            // focus rectangle, as from a selected one (the list box alone
-            // would only select that row).
-            SendMessageW(window, LB_SETCURSEL, WPARAM(list->caretIndex()), 0);
-        }
         if ((wParam == VK_LEFT || wParam == VK_RIGHT) && list->horizontalExtent() > 0) {
             list->scrollSideways(wParam == VK_LEFT ? -kSidewaysStep : kSidewaysStep);
             return 0;

@@ -319,7 +319,10 @@ TEST_F(FormFixture, AfterARunTabReachesTheListAndItsKeysWork) {
     ASSERT_EQ(GetFocus(), form->m2->handle());
     type({VK_DOWN});
     pumpAsTheProgram(*form);
-    EXPECT_EQ(form->m2->itemIndex(), 1) << "Down moves from the first row to the next";
+    EXPECT_EQ(form->m2->itemIndex(), 0) << "the first key selects the current row";
+    type({VK_DOWN});
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(form->m2->itemIndex(), 1) << "Down selects the next row";
 
     // Ctrl+C copies the selected line as it is shown: UTF-8 as UTF-8, other
     // bytes through the ANSI code page.

@@ -123,9 +123,10 @@ for _ in $(seq 20); do
     sleep 0.3
 done
 [[ $clip == "{6}" ]] || fail "the clipboard holds \"$clip\", not {6}"
-# Tab reaches the list, Down selects the row after the first, Ctrl+C copies it.
+# Tab reaches the list; the first Down selects the current (first) row, the
+# second the next one; Ctrl+C copies it.
 key Tab
-key Down
+key Down Down
 key ctrl+c
 for _ in $(seq 20); do
     clip=$(xclip -o -selection clipboard 2>/dev/null || true)
