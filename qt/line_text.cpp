@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "display_rule.hpp"
 #include "orbelin/wtf8.hpp"
 
 namespace widgets {
@@ -62,29 +63,19 @@ QString fromWtf8(std::string_view bytes) {
 }  // namespace
 
 QString displayText(std::string_view line, orbelin::TextEncoding encoding) {
-    if (encoding != orbelin::TextEncoding::Bytes) return fromWtf8(line);
-    if (auto text = fromStrictUtf8(line)) return *std::move(text);
-    return fromWindows1250(line);
+    return displayPiece(line, decodingOf(line, encoding));
 }
 
 LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding) {
     if (encoding != orbelin::TextEncoding::Bytes) return LineDecoding::Wtf8;
-    // In pieces cut before a character, so a long line is never copied whole.
-    constexpr std::size_t kPiece = 1 << 16;
-    for (std::size_t at = 0; at < line.size();) {
-        std::size_t end = at + kPiece < line.size() ? characterStart(line, at + kPiece, LineDecoding::Utf8) : line.size();
-        if (end <= at) end = std::min(line.size(), at + kPiece);
-        if (!fromStrictUtf8(line.substr(at, end - at))) return LineDecoding::Windows1250;
-        at = end;
-    }
-    return LineDecoding::Utf8;
+    return showsAsUtf8(line) ? LineDecoding::Utf8 : LineDecoding::Windows1250;
 }
 
 QString displayPiece(std::string_view piece, LineDecoding decoding) {
     switch (decoding) {
     case LineDecoding::Utf8:
         if (auto text = fromStrictUtf8(piece)) return *std::move(text);
-        return fromWindows1250(piece);  // not reached for a piece cut on boundaries
+        return fromWindows1250(piece);  // not reached for valid UTF-8 cut on boundaries
     case LineDecoding::Windows1250: return fromWindows1250(piece);
     case LineDecoding::Wtf8: return fromWtf8(piece);
     }

@@ -8,14 +8,15 @@
 
 namespace widgets {
 
-// Lines of 8-bit files are shown as UTF-8 when they are valid UTF-8 and
-// otherwise as Windows-1250, the code page of the tool's Romanian users.
-// Lines of UTF-16 files (held as WTF-8) are shown as the UTF-16 they were.
+// Lines of 8-bit files are shown by the shared display rule (showsAsUtf8):
+// as UTF-8 when they are valid UTF-8 and otherwise as Windows-1250, the
+// code page of the tool's Romanian users. Lines of UTF-16 files (held as
+// WTF-8) are shown as the UTF-16 they were.
 QString displayText(std::string_view line, orbelin::TextEncoding encoding);
 
 // How one whole line decodes; a piece of it must be decoded the same way.
 enum class LineDecoding { Utf8, Windows1250, Wtf8 };
-// Reads the line in pieces, so a line of any length costs no copy.
+// Reads the line once and copies nothing, whatever its length.
 LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding);
 // A piece of a line that starts and ends on character boundaries.
 QString displayPiece(std::string_view piece, LineDecoding decoding);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "default_extension.hpp"
 #include "dialog_seam.hpp"
 #include "tstrings.hpp"
 
@@ -26,9 +27,10 @@ QStringList TOpenDialog::nameFilters(const QString& filter) {
 }
 
 QString TOpenDialog::withDefaultExt(const QString& chosen) const {
-    if (defaultExt_.isEmpty() || QFileInfo::exists(chosen)) return chosen;
-    if (QFileInfo(chosen).fileName().contains(QLatin1Char('.'))) return chosen;
-    return chosen + QLatin1Char('.') + defaultExt_;
+    const std::string opened = widgets::withDefaultExtension(
+        chosen.toStdString(), defaultExt_.toStdString(),
+        [](const std::string& name) { return QFileInfo::exists(QString::fromStdString(name)); });
+    return QString::fromStdString(opened);
 }
 
 std::string TOpenDialog::fileName() const { return nativePath(fileName_); }
@@ -43,7 +45,7 @@ bool TOpenDialog::execute() {
     const auto answer = DialogSeam::openFile(request);
     if (!answer) return false;
     // Qt's dialog would add the default extension even to a name that exists
-    // as typed, so it is given none and the rule is applied here.
+    // as typed, so it is given none and the shared rule is applied here.
     fileName_ = withDefaultExt(answer->fileName);
     if (answer->filterIndex >= 0) filterIndex_ = answer->filterIndex + 1;
     return true;

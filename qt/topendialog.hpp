@@ -40,8 +40,9 @@ public:
     // The filter as Qt's name filters: "Text (*.txt *.sub)", "All (*)".
     static QStringList nameFilters(const QString& filter);
 
-    // The name to open for the name the user chose: the default extension is
-    // added to a name without a dot, unless a file exists under it as chosen.
+    // The name to open for the name the user chose (withDefaultExtension): a
+    // name without a dot that names no file gets the first default extension
+    // under which a file exists.
     [[nodiscard]] QString withDefaultExt(const QString& chosen) const;
 
 private:

@@ -23,16 +23,54 @@ std::wstring programPath() {
     }
 }
 
+// Posted to the application's window when it was activated or given the
+// keyboard, to pass both on once the windows it owns are back on screen.
+constexpr UINT kPassActivation = WM_APP + 1;
+
+bool canBeActivated(HWND window) { return window && IsWindowVisible(window) && IsWindowEnabled(window); }
+
+// Gives the activation, and with it the keyboard, to the window last active
+// among the application's own, else the main form (or a form it owns);
+// a form disabled by its modal dialog hands over to that dialog.
+// The topmost visible window the application's window owns.
+HWND topOwnedWindow(HWND owner) {
+    struct Search {
+        HWND owner;
+        HWND found;
+    } search{owner, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(data);
+            if (GetWindow(window, GW_OWNER) != s.owner || !IsWindowVisible(window)) return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void passActivation(HWND window, TForm* form) {
+    if (IsIconic(window) || GetActiveWindow() != window) return;  // still minimized, or someone took it since
+    HWND target = GetLastActivePopup(window);
+    if (target == window || !canBeActivated(target)) target = form ? form->handle() : topOwnedWindow(window);
+    if (target && !IsWindowEnabled(target)) target = GetWindow(target, GW_ENABLEDPOPUP);
+    if (canBeActivated(target)) SetActiveWindow(target);
+}
+
 LRESULT CALLBACK applicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     TForm* form = application().mainForm();
     switch (message) {
     case WM_ACTIVATE:
-        // Clicking the taskbar button activates this window: pass that on to
-        // the form, or to the dialog it has up.
-        if (LOWORD(wParam) != WA_INACTIVE) {
-            const HWND popup = GetLastActivePopup(window);
-            if (popup && popup != window && IsWindowVisible(popup) && IsWindowEnabled(popup)) SetActiveWindow(popup);
-        }
+    case WM_SETFOCUS:
+        // Clicking the taskbar button, restoring from an icon, or a window
+        // manager that focuses the program's first window activates this
+        // window, which is never seen: the form (or its dialog) takes over
+        // as soon as it is on screen again, keyboard included.
+        if (message == WM_SETFOCUS || LOWORD(wParam) != WA_INACTIVE) PostMessageW(window, kPassActivation, 0, 0);
+        return 0;
+    case kPassActivation:
+        passActivation(window, form);
         return 0;
     case WM_SYSCOMMAND:
         // Close on the taskbar button's menu is a close request to the form.

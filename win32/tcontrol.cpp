@@ -65,7 +65,12 @@ void TControl::setVisible(bool visible) {
 
 bool TControl::isVisible() const { return (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-void TControl::setEnabled(bool enabled) { EnableWindow(handle_, enabled); }
+void TControl::setEnabled(bool enabled) {
+    const bool hadFocus = GetFocus() == handle_;
+    EnableWindow(handle_, enabled);
+    // The system leaves the keyboard with nobody, and then Tab does nothing.
+    if (!enabled && hadFocus) owner()->controlLosesFocus(handle_);
+}
 bool TControl::isEnabled() const { return IsWindowEnabled(handle_) != FALSE; }
 
 void TControl::setAlign(TAlign align) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <commctrl.h>
+#include <limits>
 
+#include "clipboard.hpp"
 #include "tform.hpp"
 #include "text.hpp"
 
@@ -11,13 +13,45 @@ namespace widgets {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
+// Posted to the list when a paint found a wider line: scroll bars are not
+// changed in the middle of a paint.
+constexpr UINT kWidenExtent = WM_APP + 7;
+// Lines up to this many bytes are decoded and drawn whole; longer ones
+// block by block, only where they are in view.
+constexpr std::size_t kWholeLineBytes = 4096;
+constexpr std::size_t kLongLinesKept = 64;
+constexpr int kRightMargin = 2;  // keeps the end of the widest line off the frame
+// The extent is an int; lines wider than this are reachable up to here.
+constexpr std::int64_t kWidestScrollable = std::numeric_limits<int>::max() / 2;
+// Left and Right move the view by this many pixels.
+constexpr int kSidewaysStep = 24;
+
+// The list's font selected into a DC of its own, for measuring.
+class MeasuringDc {
+public:
+    explicit MeasuringDc(HWND window) : window_(window), dc_(GetDC(window)) {
+        old_ = SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    }
+    ~MeasuringDc() {
+        SelectObject(dc_, old_);
+        ReleaseDC(window_, dc_);
+    }
+    MeasuringDc(const MeasuringDc&) = delete;
+    MeasuringDc& operator=(const MeasuringDc&) = delete;
+    [[nodiscard]] HDC get() const noexcept { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+    HGDIOBJ old_;
+};
 
 }  // namespace
 
 TCoolListBox::TCoolListBox(TForm* owner)
     : TControl(owner, L"LISTBOX",
-               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY |
-                   LBS_NOINTEGRALHEIGHT) {
+               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA |
+                   LBS_NOTIFY | LBS_NOINTEGRALHEIGHT) {
     backgroundBrush_ = CreateSolidBrush(color_);
     created();
 }
@@ -29,7 +63,7 @@ TCoolListBox::~TCoolListBox() {
 }
 
 DWORD TCoolListBox::listStyle() const {
-    DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY;
+    DWORD style = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA | LBS_NOTIFY;
     if (!integralHeight_) style |= LBS_NOINTEGRALHEIGHT;
     return style;
 }
@@ -38,6 +72,8 @@ void TCoolListBox::created() {
     SetWindowSubclass(handle(), &TCoolListBox::subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     SendMessageW(handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
     countStale_ = true;
+    widestText_ = 0;  // a new window has no extent yet
+    extentSent_ = -1;
     if (isVisible()) syncCount();
 }
 
@@ -89,6 +125,95 @@ void TCoolListBox::syncCount() {
     countStale_ = false;
     SendMessageW(handle(), LB_SETCOUNT, items_.count(), 0);
     lastCaret_ = lastSelected_ = -1;
+    longLines_.clear();
+    widestText_ = 0;
+    extentSent_ = -1;
+    measureLongestLine();
+}
+
+void TCoolListBox::measureLongestLine() {
+    // The longest line by bytes is nearly always the widest; reading the
+    // sizes of a million lines costs a few milliseconds, measuring them all
+    // would cost seconds. Rows painted later widen the extent if need be.
+    std::size_t longest = 0;
+    for (std::size_t row = 1; row < items_.count(); ++row) {
+        if (items_[row].size() > items_[longest].size()) longest = row;
+    }
+    if (items_.count() > 0) {
+        const MeasuringDc dc(handle());
+        const std::string_view line = items_[longest];
+        if (line.size() <= kWholeLineBytes) {
+            const std::wstring text = displayText(line, items_.lines().encoding());
+            SIZE size{};
+            GetTextExtentPoint32W(dc.get(), text.c_str(), int(text.size()), &size);
+            widestText_ = size.cx;
+        } else {
+            widestText_ = longLine(longest).width(dc.get());
+        }
+    }
+    applyHorizontalExtent();
+}
+
+int TCoolListBox::horizontalExtent() const {
+    if (widestText_ == 0) return 0;
+    return int(std::min(kWidestScrollable, widestText_ + kTextLeft + kRightMargin));
+}
+
+void TCoolListBox::applyHorizontalExtent() {
+    extentPending_ = false;
+    // Where every line fits, the list has no horizontal scroll bar at all:
+    // an extent of 0 takes it away (the list box keeps a set one showing).
+    RECT client;
+    GetClientRect(handle(), &client);
+    const bool barShown = GetWindowLongW(handle(), GWL_STYLE) & WS_HSCROLL;
+    const int available = client.right;
+    const int extent = horizontalExtent() > available ? horizontalExtent() : 0;
+    if (extent == extentSent_ && !(extent == 0 && barShown)) return;
+    extentSent_ = extent;
+    SendMessageW(handle(), LB_SETHORIZONTALEXTENT, WPARAM(extent), 0);
+    if (extent == 0) ShowScrollBar(handle(), SB_HORZ, FALSE);
+}
+
+void TCoolListBox::noteRowWidth(std::int64_t width) {
+    if (width <= widestText_) return;
+    widestText_ = width;
+    if (!extentPending_) {
+        extentPending_ = true;
+        PostMessageW(handle(), kWidenExtent, 0, 0);
+    }
+}
+
+void TCoolListBox::scrollSideways(int pixels) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_POS;
+    if (!GetScrollInfo(handle(), SB_HORZ, &info)) return;
+    info.nPos = int(std::clamp<std::int64_t>(std::int64_t(info.nPos) + pixels, 0, kWidestScrollable));
+    SetScrollInfo(handle(), SB_HORZ, &info, FALSE);
+    // The list box takes a tracked position as 32 bits, where a thumb
+    // position would be cut to 16; outside a drag it is the position set.
+    SendMessageW(handle(), WM_HSCROLL, SB_THUMBTRACK, 0);
+}
+
+LongLine& TCoolListBox::longLine(std::size_t row) const {
+    const std::string_view line = items_[row];
+    const auto same = [&](const std::unique_ptr<LongLine>& known) {
+        return known->line().data() == line.data() && known->line().size() == line.size();
+    };
+    const auto found = std::find_if(longLines_.begin(), longLines_.end(), same);
+    if (found != longLines_.end()) {
+        longLines_.splice(longLines_.begin(), longLines_, found);
+    } else {
+        longLines_.push_front(std::make_unique<LongLine>(line, items_.lines().encoding()));
+        if (longLines_.size() > kLongLinesKept) longLines_.pop_back();
+    }
+    return *longLines_.front();
+}
+
+void TCoolListBox::copySelectedRow() const {
+    const int row = itemIndex();
+    if (row < 0 || std::size_t(row) >= items_.count()) return;
+    clipboard::setText(handle(), items_.displayText(std::size_t(row)));
 }
 
 void TCoolListBox::setVisible(bool visible) {
@@ -123,22 +248,36 @@ void TCoolListBox::drawItem(const DRAWITEMSTRUCT& item) {
     FillRect(dc, &r, brush);
     DeleteObject(brush);
 
-    // Only what can be in view is decoded: some bytes per pixel of width,
-    // so a line of any length costs the same as a short one.
-    RECT client;
-    GetClientRect(handle(), &client);
-    const std::size_t most = std::size_t(std::max<LONG>(client.right, 64)) * 4 + 64;
-    const std::string_view line = items_[item.itemID];
-    const std::wstring text = displayPrefix(line, items_.lines().encoding(), most);
-
     const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle(), WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     TEXTMETRICW metrics;
     GetTextMetricsW(dc, &metrics);
     const int y = r.top + (r.bottom - r.top - metrics.tmHeight) / 2;
-    RECT textClip{r.left + kTextLeft, r.top, r.right, r.bottom};
-    ExtTextOutW(dc, r.left + kTextLeft, y, ETO_CLIPPED, &textClip, text.c_str(), UINT(text.size()), nullptr);
+    // The row's rectangle is in the list box's scrolled coordinates; what is
+    // in view is the DC's clip box.
+    const int textX = r.left + kTextLeft;
+    RECT clip{};
+    GetClipBox(dc, &clip);
+    RECT textClip{std::max<LONG>(textX, clip.left), r.top, std::min(r.right, clip.right), r.bottom};
+    const std::string_view line = items_[item.itemID];
+    if (line.size() <= kWholeLineBytes) {
+        const std::wstring text = displayText(line, items_.lines().encoding());
+        ExtTextOutW(dc, textX, y, ETO_CLIPPED, &textClip, text.c_str(), UINT(text.size()), nullptr);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+        noteRowWidth(size.cx);
+    } else {
+        // Only the blocks in view are decoded and drawn, so a line of any
+        // length costs the same as a short one once measured.
+        LongLine& whole = longLine(item.itemID);
+        const LongLine::Piece piece = whole.pieceCovering(dc, clip.left - textX, clip.right - textX);
+        const std::int64_t pieceX = textX + piece.x;
+        if (pieceX < std::numeric_limits<int>::max() && !piece.text.empty())
+            ExtTextOutW(dc, int(pieceX), y, ETO_CLIPPED, &textClip, piece.text.c_str(), UINT(piece.text.size()),
+                        nullptr);
+        noteRowWidth(whole.width(dc));
+    }
     SelectObject(dc, oldFont);
     if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
 }
@@ -162,10 +301,32 @@ LRESULT CALLBACK TCoolListBox::subclassProc(HWND window, UINT message, WPARAM wP
             }
         }
         break;
+    case WM_HSCROLL:
+        // As above: the list box takes the tracked position, in 32 bits.
+        if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION)
+            return DefSubclassProc(window, message, SB_THUMBTRACK, lParam);
+        break;
+    case kWidenExtent:
+        list->applyHorizontalExtent();
+        return 0;
+    case WM_SIZE: {
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        list->applyHorizontalExtent();
+        return result;
+    }
     case WM_GETOBJECT:
         if (AccessibleObject::asksForClient(lParam)) return list->accessible_.answer(wParam);
         break;
     case WM_KEYDOWN:
+        if (wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
+            list->copySelectedRow();
+            return 0;
+        }
+        if ((wParam == VK_LEFT || wParam == VK_RIGHT) && list->horizontalExtent() > 0) {
+            list->scrollSideways(wParam == VK_LEFT ? -kSidewaysStep : kSidewaysStep);
+            return 0;
+        }
+        [[fallthrough]];
     case WM_LBUTTONDOWN:
     case WM_MOUSEWHEEL:
     case WM_SETFOCUS: {

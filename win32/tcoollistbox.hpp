@@ -4,9 +4,13 @@
 // TStrings, only those in view and of a long line only what can be seen, so
 // a million rows or a line of a hundred megabytes cost nothing to show.
 #include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 
 #include "accessible.hpp"
+#include "long_line.hpp"
 #include "tcontrol.hpp"
 #include "tstrings.hpp"
 
@@ -42,6 +46,12 @@ public:
     // A row's text as shown; a longer line is cut after `maxBytes` bytes
     // and ends in an ellipsis.
     [[nodiscard]] std::wstring rowText(std::size_t row, std::size_t maxBytes) const;
+    // Puts the selected row on the clipboard, as it is shown; Ctrl+C does it.
+    void copySelectedRow() const;
+    // The width the horizontal scroll bar reaches: the widest line known
+    // (the longest by bytes, measured when the list is shown, and every row
+    // painted since) plus the empty column before the text.
+    [[nodiscard]] int horizontalExtent() const;
 
     void setVisible(bool visible) override;
     void drawItem(const DRAWITEMSTRUCT& item) override;
@@ -57,6 +67,11 @@ private:
     void syncCount();
     void trackRows(UINT message);
     void announceFocus();
+    void measureLongestLine();
+    void noteRowWidth(std::int64_t width);
+    void applyHorizontalExtent();
+    void scrollSideways(int pixels);
+    [[nodiscard]] LongLine& longLine(std::size_t row) const;
 
     // AccessibleSource
     [[nodiscard]] HWND accessibleWindow() const override { return handle(); }
@@ -78,6 +93,11 @@ private:
     bool countStale_ = false;
     int lastCaret_ = -1;
     int lastSelected_ = -1;
+    std::int64_t widestText_ = 0;
+    bool extentPending_ = false;
+    int extentSent_ = -1;
+    // Lines too long to decode whole on every paint, most recently used first.
+    mutable std::list<std::unique_ptr<LongLine>> longLines_;
     AccessibleObject accessible_{*this};
 };
 

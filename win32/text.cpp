@@ -1,5 +1,8 @@
 #include "text.hpp"
 
+#include <algorithm>
+
+#include "display_rule.hpp"
 #include "orbelin/wtf8.hpp"
 #include "win32.hpp"
 
@@ -13,9 +16,8 @@ std::wstring multiByteToWide(UINT codePage, std::string_view bytes) {
     constexpr std::size_t kPiece = 1u << 30;
     for (std::size_t at = 0; at < bytes.size();) {
         std::size_t size = std::min(kPiece, bytes.size() - at);
-        // A double-byte code page must not split a character between pieces.
-        if (at + size < bytes.size() && codePage != CP_UTF8 && IsDBCSLeadByteEx(codePage, BYTE(bytes[at + size - 1])))
-            --size;
+        const std::size_t end = pieceEnd(bytes, at, size, codePage == CP_UTF8 ? LineDecoding::Utf8 : LineDecoding::AnsiCodePage);
+        size = end - at;
         const int n = MultiByteToWideChar(codePage, 0, bytes.data() + at, int(size), nullptr, 0);
         const std::size_t old = out.size();
         out.resize(old + std::size_t(n));
@@ -26,6 +28,14 @@ std::wstring multiByteToWide(UINT codePage, std::string_view bytes) {
 }
 
 bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool ansiCodePageIsDoubleByte() {
+    static const bool doubleByte = [] {
+        CPINFO info{};
+        return GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+    }();
+    return doubleByte;
+}
 
 }  // namespace
 
@@ -39,25 +49,55 @@ std::string narrow(std::wstring_view utf16) {
     return out;
 }
 
+LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding) {
+    if (encoding != orbelin::TextEncoding::Bytes) return LineDecoding::Wtf8;
+    return showsAsUtf8(line) ? LineDecoding::Utf8 : LineDecoding::AnsiCodePage;
+}
+
+std::wstring decodePiece(std::string_view piece, LineDecoding decoding) {
+    switch (decoding) {
+    case LineDecoding::Utf8: return multiByteToWide(CP_UTF8, piece);
+    case LineDecoding::AnsiCodePage: return multiByteToWide(CP_ACP, piece);
+    case LineDecoding::Wtf8: {
+        std::u16string units;
+        orbelin::wtf8::toUtf16(piece, units);
+        return std::wstring(units.begin(), units.end());
+    }
+    }
+    return {};
+}
+
+std::size_t pieceEnd(std::string_view line, std::size_t from, std::size_t most, LineDecoding decoding) {
+    most = std::max<std::size_t>(most, 1);
+    if (from >= line.size() || line.size() - from <= most) return line.size();
+    std::size_t end = from + most;
+    if (decoding == LineDecoding::AnsiCodePage) {
+        if (!ansiCodePageIsDoubleByte()) return end;
+        // Lead bytes are only known walking forward from a character's start.
+        std::size_t at = from;
+        while (at < end) {
+            const std::size_t next = at + (IsDBCSLeadByte(BYTE(line[at])) ? 2 : 1);
+            if (next > end) break;
+            at = next;
+        }
+        return at > from ? at : std::min(line.size(), from + 2);
+    }
+    // UTF-8 and WTF-8: back to the start of the character holding `end`.
+    while (end > from && isContinuation(line[end])) --end;
+    if (end > from) return end;
+    end = from + 1;
+    while (end < line.size() && isContinuation(line[end])) ++end;
+    return end;
+}
+
 std::wstring displayText(std::string_view line, orbelin::TextEncoding encoding) {
-    if (encoding == orbelin::TextEncoding::Bytes) return multiByteToWide(CP_ACP, line);
-    std::u16string units;
-    orbelin::wtf8::toUtf16(line, units);
-    return std::wstring(units.begin(), units.end());
+    return decodePiece(line, decodingOf(line, encoding));
 }
 
 std::wstring displayPrefix(std::string_view line, orbelin::TextEncoding encoding, std::size_t most) {
     if (line.size() <= most) return displayText(line, encoding);
-    std::size_t end = most;
-    if (encoding == orbelin::TextEncoding::Bytes) {
-        // Walk to the cut so a lead byte is never left without its trail byte.
-        std::size_t at = 0;
-        while (at < most) at += IsDBCSLeadByte(BYTE(line[at])) ? 2 : 1;
-        end = at > most ? at - 2 : at;
-    } else {
-        while (end > 0 && isContinuation(line[end])) --end;
-    }
-    return displayText(line.substr(0, end), encoding);
+    const LineDecoding decoding = decodingOf(line, encoding);
+    return decodePiece(line.substr(0, pieceEnd(line, 0, most, decoding)), decoding);
 }
 
 }  // namespace widgets

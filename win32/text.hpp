@@ -12,8 +12,20 @@ namespace widgets {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 
-// A line as shown: 8-bit files in the ANSI code page, UTF-16 files (held
-// as WTF-8) as the UTF-16 they were.
+// How a whole line is shown: lines of 8-bit files as UTF-8 when they are
+// valid UTF-8 and otherwise in the ANSI code page (the shared display
+// rule); lines of UTF-16 files (held as WTF-8) as the UTF-16 they were.
+// A piece of a line must be decoded as its whole line is.
+enum class LineDecoding { Utf8, AnsiCodePage, Wtf8 };
+[[nodiscard]] LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding);
+// A piece of a line that starts and ends on character boundaries.
+[[nodiscard]] std::wstring decodePiece(std::string_view piece, LineDecoding decoding);
+// Where a piece that starts at the character boundary `from` ends when it
+// may hold at most `most` bytes: on a character boundary, after at least one
+// character, at most at the line's end.
+[[nodiscard]] std::size_t pieceEnd(std::string_view line, std::size_t from, std::size_t most, LineDecoding decoding);
+
+// A line as shown.
 std::wstring displayText(std::string_view line, orbelin::TextEncoding encoding);
 
 // The start of a line shown where only `most` bytes of it can be in view,

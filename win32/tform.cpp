@@ -144,7 +144,36 @@ void TForm::show(int showCommand) {
 void TForm::focusFirstControl() {
     const HWND focus = GetFocus();
     if (focus && IsChild(handle_, focus)) return;
-    if (const HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE)) SetFocus(first);
+    restoreFocus();
+}
+
+namespace {
+
+bool canTakeFocus(HWND form, HWND control) {
+    return control && IsWindow(control) && IsChild(form, control) && IsWindowVisible(control) &&
+           IsWindowEnabled(control);
+}
+
+}  // namespace
+
+void TForm::restoreFocus() {
+    if (canTakeFocus(handle_, lastFocus_)) {
+        SetFocus(lastFocus_);
+        return;
+    }
+    if (const HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE); canTakeFocus(handle_, first)) {
+        SetFocus(first);
+        return;
+    }
+    // No control can have it (Start disabled, the list not shown yet): the
+    // form keeps the keyboard itself, so keys still arrive as keys and Tab
+    // reaches the next control that can take it.
+    if (GetFocus() != handle_) SetFocus(handle_);
+}
+
+void TForm::controlLosesFocus(HWND control) {
+    if (lastFocus_ == control) lastFocus_ = nullptr;
+    restoreFocus();
 }
 
 void TForm::repaint() { RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
@@ -206,11 +235,14 @@ LRESULT TForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             const HWND focus = GetFocus();
             if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
         } else if (!HIWORD(wParam)) {
-            if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_))
-                SetFocus(lastFocus_);
-            else
-                focusFirstControl();
+            restoreFocus();
         }
+        return 0;
+    case WM_SETFOCUS:
+        // The form itself was given the keyboard (by the system on a restore,
+        // say): it goes on to the control that had it, or the first one that
+        // can take it.
+        restoreFocus();
         return 0;
     case WM_SYSCOMMAND:
         // Minimizing the form minimizes the application, whose taskbar

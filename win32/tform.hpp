@@ -63,6 +63,10 @@ public:
     void setTabOrder(TControl* first, TControl* second);
 
     void adopt(TComponent* component);
+    // A control that had the keyboard is being disabled or hidden: the
+    // keyboard goes on to the next control that can take it, or stays with
+    // the form.
+    void controlLosesFocus(HWND control);
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -72,6 +76,7 @@ private:
     void updateFont();
     void closeRequested();
     void focusFirstControl();
+    void restoreFocus();
 
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;

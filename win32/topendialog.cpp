@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "default_extension.hpp"
 #include "dialog_seam.hpp"
 #include "text.hpp"
 #include "tform.hpp"
@@ -21,7 +22,6 @@ std::wstring TOpenDialog::systemFilter(const std::string& filter) {
 bool TOpenDialog::execute() {
     const std::wstring filter = systemFilter(filter_);
     const std::wstring title = widen(title_);
-    const std::wstring defaultExt = widen(defaultExt_);
     std::vector<wchar_t> file(kMaxFile, L'\0');
     const std::wstring start = widen(fileName_);
     if (start.size() < file.size()) std::copy(start.begin(), start.end(), file.begin());
@@ -36,12 +36,17 @@ bool TOpenDialog::execute() {
     request.nMaxFile = DWORD(file.size());
     request.lpstrInitialDir = nullptr;
     request.lpstrTitle = title.empty() ? nullptr : title.c_str();
-    request.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+    // No default extension for the system's dialog: Windows would add the
+    // first three characters of "*.txt;*.sub", Wine the filter's first
+    // extension; the shared rule below decides instead.
+    request.lpstrDefExt = nullptr;
     // The Explorer style, resizable, without the read-only check box; the
     // chosen file and its folder need not exist (opening it says so).
     request.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY;
     if (!DialogSeam::openFile(request)) return false;
-    fileName_ = narrow(file.data());
+    fileName_ = withDefaultExtension(narrow(file.data()), defaultExt_, [](const std::string& name) {
+        return GetFileAttributesW(widen(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    });
     filterIndex_ = int(request.nFilterIndex);
     return true;
 }

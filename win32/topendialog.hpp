@@ -16,7 +16,8 @@ public:
     explicit TOpenDialog(TForm* owner) : TComponent(owner) {}
 
     // Shows the dialog, modal over the program's windows. True when the user
-    // chose a file; fileName() is then its full path (UTF-8). On cancel or
+    // chose a file; fileName() is then its full path (UTF-8), a name typed
+    // without an extension completed by withDefaultExtension. On cancel or
     // any failure of the dialog nothing changes.
     bool execute();
 

@@ -235,9 +235,17 @@ private slots:
         QCOMPARE(form->op->fileNameText(), path("noext"));
     }
 
-    void aMissingNameWithoutExtensionGetsTheDefaultExtension() {
+    void aNameWithoutExtensionOpensTheFileWithADefaultExtension() {
+        writeAll(path("oneline.sub"), "{1}{2}found\r\n");
+        runOn(path("oneline"));
+        QCOMPARE(linesOf(form->m2->items()), QStringList({"found"}));
+        QCOMPARE(form->op->fileNameText(), path("oneline.sub"));
+        QCOMPARE(form->caption(), QStringLiteral("oneline.sub - Orbelin 1.0"));
+    }
+
+    void aMissingNameWithoutExtensionIsReportedAsTyped() {
         runOn(path("absent"));
-        QCOMPARE(onlyMessageText(), QStringLiteral("Cannot open file %1.").arg(path("absent.*.txt;*.sub")));
+        QCOMPARE(onlyMessageText(), QStringLiteral("Cannot open file %1.").arg(path("absent")));
         QVERIFY(form->v->isEnabled());
     }
 

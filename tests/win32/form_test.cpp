@@ -62,6 +62,39 @@ struct FormFixture : ::testing::Test {
 
 std::wstring titleOfThisProgram() { return wide(widgets::application().title()); }
 
+// Keys typed on the keyboard, as the system delivers them: to the window
+// with the focus, or to the active window as system keys when none has it.
+void type(std::initializer_list<WORD> chord) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : chord) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        inputs.push_back(down);
+    }
+    for (auto key = chord.end(); key != chord.begin();) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *--key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(up);
+    }
+    SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Handles what is queued the way the program's message loop does.
+void pumpAsTheProgram(const widgets::TForm& form) {
+    for (int round = 0; round < 5; ++round) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (IsDialogMessageW(form.handle(), &msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(20);
+    }
+}
+
 TEST_F(FormFixture, CompactWindowIsCentredWithItsOuterSize) {
     const RECT r = frame();
     EXPECT_EQ(r.right - r.left, 353);
@@ -196,7 +229,10 @@ TEST_F(FormFixture, OpenDialogAsDescribedRemembersNameAndFilter) {
     ASSERT_EQ(requests.size(), 3u);
     const auto& r = requests[0];
     EXPECT_EQ(r.filter, std::wstring(L"Subtitrari\0*.txt;*.sub\0Alte Tipuri\0*.*\0\0", 40));
-    EXPECT_EQ(r.defaultExt, L"*.txt;*.sub");
+    // The form's default extension stays with the component, which completes
+    // a typed name by the shared rule; the system's dialog gets none.
+    EXPECT_EQ(form->op->defaultExt(), "*.txt;*.sub");
+    EXPECT_EQ(r.defaultExt, L"");
     EXPECT_EQ(r.initialDir, L"");
     EXPECT_EQ(r.maxFile, 260u);
     EXPECT_EQ(r.owner, form->handle());
@@ -226,6 +262,37 @@ TEST_F(FormFixture, UnreadableFileShowsTheErrorBoxAndKeepsStart) {
     EXPECT_EQ(form->m1->items().count(), 0u);
     EXPECT_TRUE(closeWith({})) << "no run: the form closes without a question";
     EXPECT_TRUE(widgets::DialogSeam::takeMessageBoxes().empty());
+}
+
+TEST_F(FormFixture, TypedNameWithoutExtensionOpensTheFileWithADefaultExtension) {
+    // Under each filter: "Subtitrari" (*.txt;*.sub) and "Alte Tipuri" (*.*).
+    for (const int filter : {0, 1}) {
+        SCOPED_TRACE(filter);
+        TempDir files;
+        files.write(L"oneline.sub", "{1}{2}found\r\n");
+        form = std::make_unique<TORBL>();
+        form->show();
+        pump();
+        OpenDialogs dialogs({{files.path() + L"\\oneline", filter}});
+        MessageBoxes boxes;
+        pressStart();
+        EXPECT_TRUE(boxes.shown().empty()) << (boxes.shown().empty() ? "" : utf8(boxes.shown()[0].text));
+        ASSERT_EQ(form->m2->items().count(), 1u);
+        EXPECT_EQ(form->m2->items()[0], "found");
+        EXPECT_EQ(form->caption(), "oneline.sub - Orbelin 1.0");
+    }
+}
+
+TEST_F(FormFixture, MissingNameWithoutExtensionIsReportedAsTyped) {
+    const std::wstring missing = dir.path() + L"\\absent";
+    MessageBoxes boxes({Answer::Ok});
+    {
+        OpenDialogs dialogs({{missing}});
+        pressStart();
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, L"Cannot open file " + missing + L".");
+    EXPECT_TRUE(form->v->isEnabled());
 }
 
 TEST_F(FormFixture, RunShowsTheResultsWindow) {
@@ -266,6 +333,67 @@ TEST_F(FormFixture, RunShowsTheResultsWindow) {
     GetClientRect(form->handle(), &client);
     GetClientRect(form->m2->handle(), &list);
     EXPECT_EQ(list.right, client.right);
+}
+
+TEST_F(FormFixture, AfterARunTabReachesTheListAndItsKeysWork) {
+    const std::wstring path = dir.write(L"keys.sub", "{1}{2}first\r\n{3}{4}Bun\xC4\x83 seara\r\n{5}{6}Bun\xE3\r\n");
+    SetForegroundWindow(form->handle());
+    pumpAsTheProgram(*form);
+    ASSERT_EQ(GetFocus(), form->v->handle());
+    runOn(path);
+    pumpAsTheProgram(*form);
+    EXPECT_NE(GetFocus(), form->v->handle()) << "Start is disabled";
+    EXPECT_NE(GetFocus(), nullptr) << "the form keeps the keyboard";
+
+    type({VK_TAB});
+    pumpAsTheProgram(*form);
+    ASSERT_EQ(GetFocus(), form->m2->handle());
+    type({VK_DOWN});
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(form->m2->itemIndex(), 0) << "the first key selects the current row";
+    type({VK_DOWN});
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(form->m2->itemIndex(), 1) << "Down selects the next row";
+
+    // Ctrl+C copies the selected line as it is shown: UTF-8 as UTF-8, other
+    // bytes through the ANSI code page.
+    setClipboardText(L"before");
+    type({VK_CONTROL, 'C'});
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(clipboardText(), L"Bun\u0103 seara");
+    type({VK_DOWN});
+    type({VK_CONTROL, 'C'});
+    pumpAsTheProgram(*form);
+    wchar_t ansi[8] = {};
+    MultiByteToWideChar(CP_ACP, 0, "Bun\xE3", 4, ansi, 8);
+    EXPECT_EQ(clipboardText(), ansi);
+    EXPECT_EQ(form->m2->items()[2], "Bun\xE3") << "the bytes stay the file's";
+}
+
+TEST_F(FormFixture, KeyboardComesBackWhenTheApplicationWindowIsActivated) {
+    // Restoring from the taskbar or the desktop's icon, or a window manager
+    // focusing the program's first window, activates the application's
+    // window, which is never seen. (Minimizing needs a window manager: the
+    // window test does it for real.)
+    const HWND app = widgets::application().handle();
+    SetActiveWindow(app);
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(GetActiveWindow(), form->handle());
+    EXPECT_EQ(GetFocus(), form->v->handle()) << "before a run: Start";
+    {
+        OpenDialogs dialogs({OpenAnswer{}});
+        type({'S'});
+        pumpAsTheProgram(*form);
+        EXPECT_EQ(dialogs.shown().size(), 1u) << "S opens the dialog at once";
+    }
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(GetFocus(), form->v->handle()) << "after the dialog: Start again";
+
+    runOn(dir.write(L"min.sub", "{1}{2}x\r\n"));
+    SetActiveWindow(app);
+    pumpAsTheProgram(*form);
+    EXPECT_EQ(GetActiveWindow(), form->handle());
+    EXPECT_EQ(GetFocus(), form->m2->handle()) << "after a run: the list";
 }
 
 TEST_F(FormFixture, RunOfAnEmptyFile) {

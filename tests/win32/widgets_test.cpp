@@ -286,6 +286,85 @@ TEST_F(ListTest, LineOfHundredMegabytesIsDrawnAndNamed) {
     EXPECT_EQ(shown.back(), L'\u2026');
 }
 
+// The pixels of a rectangle of the list's client area, as painted on screen.
+std::vector<COLORREF> clientPixels(HWND list, int left, int top, int width, int height) {
+    const HDC dc = GetDC(list);
+    std::vector<COLORREF> out;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(list, dc);
+    return out;
+}
+
+int textWidthIn(HWND list, const std::wstring& text) {
+    const HDC dc = GetDC(list);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return size.cx;
+}
+
+TEST_F(ListTest, LineWiderThanTheListScrollsToItsLastCharacters) {
+    // Long enough to be drawn block by block, with a tail unlike the rest.
+    const std::string tail = "WMWMWM";
+    const std::string line = std::string(20000, 'x') + tail;
+    list->items().add("short");
+    list->items().add(line);
+    showFilled();
+    const int lineWidth = textWidthIn(list->handle(), wide(line));
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    ASSERT_TRUE(GetScrollInfo(list->handle(), SB_HORZ, &info)) << "a horizontal scroll bar";
+    EXPECT_EQ(info.nMax + 1, widgets::TCoolListBox::kTextLeft + lineWidth + 2) << "reaches the widest line's end";
+
+    SendMessageW(list->handle(), WM_HSCROLL, SB_RIGHT, 0);
+    UpdateWindow(list->handle());
+    info.fMask = SIF_POS;
+    GetScrollInfo(list->handle(), SB_HORZ, &info);
+    EXPECT_GT(info.nPos, lineWidth - 1000);
+    // The tail as drawn at the end of the view matches the same characters
+    // drawn unscrolled in the row above once the list is back at the left.
+    const int tailWidth = textWidthIn(list->handle(), wide(tail));
+    const int tailLeft = widgets::TCoolListBox::kTextLeft + lineWidth - tailWidth - info.nPos;
+    const auto atEnd = clientPixels(list->handle(), tailLeft, 16, tailWidth, 16);
+    bool ink = false;
+    for (const COLORREF c : atEnd) ink |= c != kSilver;
+    EXPECT_TRUE(ink) << "the end of the line is drawn";
+
+    list->items().lines().clear();
+    list->items().add("short");
+    list->items().add(tail);  // the reference: the tail alone, at the row's start
+    UpdateWindow(list->handle());
+    info.fMask = SIF_POS;
+    GetScrollInfo(list->handle(), SB_HORZ, &info);
+    EXPECT_EQ(info.nPos, 0) << "back at the left";
+    const auto reference = clientPixels(list->handle(), widgets::TCoolListBox::kTextLeft, 16, tailWidth, 16);
+    EXPECT_EQ(atEnd, reference) << "the line's last characters";
+}
+
+TEST_F(ListTest, LinesShowAsUtf8WhenValidElseInTheAnsiCodePage) {
+    list->items().add("Bun\xC4\x83 seara");
+    list->items().add("Bun\xE3 seara");
+    list->items().add("\xEF\xBB\xBFmark");
+    EXPECT_EQ(list->items().displayText(0), L"Bun\u0103 seara");
+    wchar_t ansi[16] = {};
+    MultiByteToWideChar(CP_ACP, 0, "Bun\xE3 seara", -1, ansi, 16);
+    EXPECT_EQ(list->items().displayText(1), ansi);
+    EXPECT_EQ(list->items().displayText(2), L"\uFEFFmark") << "a mark in the middle of a file is a character";
+    // A piece of a long line is decoded as its whole line.
+    std::string longUtf8;
+    for (int i = 0; i < 3000; ++i) longUtf8 += "\xC4\x83";
+    list->items().add(longUtf8 + "\xE3");  // one stray byte at the end: the whole line is 8-bit
+    const std::wstring shown = list->rowText(3, 100);
+    ASSERT_FALSE(shown.empty());
+    wchar_t first[4] = {};
+    MultiByteToWideChar(CP_ACP, 0, "\xC4\x83", 2, first, 4);
+    EXPECT_EQ(shown.substr(0, 2), std::wstring(first));
+}
+
 // The row's pixels, as the list paints them on screen.
 TEST_F(ListTest, RowsAreDrawnAsDescribed) {
     list->items().add("first");

@@ -123,6 +123,17 @@ for _ in $(seq 20); do
     sleep 0.3
 done
 [[ $clip == "{6}" ]] || fail "the clipboard holds \"$clip\", not {6}"
+# Tab reaches the list; the first Down selects the current (first) row, the
+# second the next one; Ctrl+C copies it.
+key Tab
+key Down Down
+key ctrl+c
+for _ in $(seq 20); do
+    clip=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [[ $clip == "How are you?" ]] && break
+    sleep 0.3
+done
+[[ $clip == "How are you?" ]] || fail "Tab, Down, Ctrl+C put \"$clip\" on the clipboard, not the second line"
 key alt+F4
 key n
 ends || fail "No did not end the program after the Enter run"

@@ -1,0 +1,56 @@
+// What a name typed into the open dialog opens.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "default_extension.hpp"
+
+namespace {
+
+TEST(DefaultExtensions, FromTheFormsText) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(widgets::defaultExtensions("*.txt;*.sub"), (List{"txt", "sub"}));
+    EXPECT_EQ(widgets::defaultExtensions("txt"), (List{"txt"}));
+    EXPECT_EQ(widgets::defaultExtensions(".sub"), (List{"sub"}));
+    EXPECT_EQ(widgets::defaultExtensions("*.*"), List{});
+    EXPECT_EQ(widgets::defaultExtensions(""), List{});
+    EXPECT_EQ(widgets::defaultExtensions("*.t?t;;*.srt"), (List{"srt"}));
+}
+
+struct Case {
+    const char* name;
+    std::string chosen;
+    std::set<std::string> files;
+    std::string opened;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class TypedName : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TypedName, Opens) {
+    const Case& c = GetParam();
+    const auto exists = [&](const std::string& path) { return c.files.count(path) > 0; };
+    EXPECT_EQ(widgets::withDefaultExtension(c.chosen, "*.txt;*.sub", exists), c.opened);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TypedName,
+    ::testing::Values(
+        Case{"OnlyTheSecondExtensionExists", "C:\\d\\oneline", {"C:\\d\\oneline.sub"}, "C:\\d\\oneline.sub"},
+        Case{"BothExistTheFirstWins", "/d/oneline", {"/d/oneline.sub", "/d/oneline.txt"}, "/d/oneline.txt"},
+        Case{"ExistsAsTyped", "/d/noext", {"/d/noext", "/d/noext.txt"}, "/d/noext"},
+        Case{"NoneExistsStaysAsTyped", "C:\\d\\absent", {}, "C:\\d\\absent"},
+        Case{"HasAnExtension", "/d/film.srt", {"/d/film.srt.txt"}, "/d/film.srt"},
+        Case{"DotInAFolderOnly", "C:\\d.v2\\film", {"C:\\d.v2\\film.sub"}, "C:\\d.v2\\film.sub"},
+        Case{"DotInAFolderOnlySlashes", "/d.v2/film", {"/d.v2/film.txt"}, "/d.v2/film.txt"},
+        Case{"FolderNameOnly", "/d/", {"/d/.txt"}, "/d/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TypedName, WithoutDefaultExtensionStaysAsTyped) {
+    EXPECT_EQ(widgets::withDefaultExtension("/d/x", "", [](const std::string&) { return true; }), "/d/x");
+    EXPECT_EQ(widgets::withDefaultExtension("/d/x", "*.*", [](const std::string& p) { return p != "/d/x"; }), "/d/x");
+}
+
+}  // namespace
