@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <commctrl.h>
 
+#include "dpi.hpp"
 #include "tform.hpp"
 #include "text.hpp"
 
@@ -36,14 +37,23 @@ DWORD TCoolListBox::listStyle() const {
 
 void TCoolListBox::created() {
     SetWindowSubclass(handle(), &TCoolListBox::subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    SendMessageW(handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
+    applyItemHeight();
     countStale_ = true;
     if (isVisible()) syncCount();
 }
 
 void TCoolListBox::setItemHeight(int pixels) {
     itemHeight_ = pixels;
-    SendMessageW(handle(), LB_SETITEMHEIGHT, 0, pixels);
+    applyItemHeight();
+}
+
+int TCoolListBox::rowPixels() const { return dpi::scaled(itemHeight_, dpi()); }
+
+void TCoolListBox::applyItemHeight() { SendMessageW(handle(), LB_SETITEMHEIGHT, 0, rowPixels()); }
+
+void TCoolListBox::dpiChanged() {
+    applyItemHeight();
+    TControl::dpiChanged();
 }
 
 void TCoolListBox::setColor(TColor background) {
@@ -137,8 +147,9 @@ void TCoolListBox::drawItem(const DRAWITEMSTRUCT& item) {
     TEXTMETRICW metrics;
     GetTextMetricsW(dc, &metrics);
     const int y = r.top + (r.bottom - r.top - metrics.tmHeight) / 2;
-    RECT textClip{r.left + kTextLeft, r.top, r.right, r.bottom};
-    ExtTextOutW(dc, r.left + kTextLeft, y, ETO_CLIPPED, &textClip, text.c_str(), UINT(text.size()), nullptr);
+    const int textLeft = r.left + dpi::scaled(kTextLeft, dpi());
+    RECT textClip{textLeft, r.top, r.right, r.bottom};
+    ExtTextOutW(dc, textLeft, y, ETO_CLIPPED, &textClip, text.c_str(), UINT(text.size()), nullptr);
     SelectObject(dc, oldFont);
     if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &r);
 }
@@ -248,7 +259,7 @@ long TCoolListBox::childAt(POINT screen) const {
     const LRESULT hit = SendMessageW(handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(p.x, p.y));
     if (HIWORD(hit)) return CHILDID_SELF;  // outside every row
     // LB_ITEMFROMPOINT answers 16 bits: the row from the top index instead.
-    const int row = topIndex() + p.y / std::max(1, itemHeight_);
+    const int row = topIndex() + p.y / std::max(1, rowPixels());
     return row < int(items_.count()) ? row + 1 : CHILDID_SELF;
 }
 
