@@ -89,9 +89,11 @@ int TCoolListBox::caretIndex() const {
 
 void TCoolListBox::linesChanged() {
     // A run adds lines to a hidden list by the million: it learns the count
-    // when it is shown.
+    // when it is shown. Whether it is shown is our own note, not the
+    // window's style: asking the system once a line cost a quarter of a
+    // second per million lines under Wine.
     countStale_ = true;
-    if (isVisible()) syncCount();
+    if (shown_) syncCount();
 }
 
 void TCoolListBox::syncCount() {
@@ -102,6 +104,7 @@ void TCoolListBox::syncCount() {
 }
 
 void TCoolListBox::setVisible(bool visible) {
+    shown_ = visible;
     if (visible) syncCount();
     TControl::setVisible(visible);
 }

@@ -81,6 +81,7 @@ private:
     HBRUSH backgroundBrush_ = nullptr;
     bool integralHeight_ = false;
     bool countStale_ = false;
+    bool shown_ = true;  // as created; changed only through setVisible
     int lastCaret_ = -1;
     int lastSelected_ = -1;
     AccessibleObject accessible_{*this};
