@@ -138,6 +138,9 @@ int main(int argc, char** argv) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     try {
+        // Untimed, so neither side is charged for the process's first touch
+        // of memory, which costs much under Wine.
+        runCore(args[1]);
         for (int round = 0; round < rounds; ++round) {
             const double formMs = runForm(wide(args[1]));
             const double coreMs = runCore(args[1]);
