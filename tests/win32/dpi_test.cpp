@@ -56,6 +56,30 @@ struct DpiForm : ::testing::Test {
     UINT dpi = 96;
 };
 
+// The program says it scales itself, per monitor: otherwise Windows would
+// stretch its window as a picture. Wine reports per-monitor awareness and
+// the screen's DPI either way, so the manifest the system reads is checked
+// too.
+TEST(DpiProcess, DeclaresPerMonitorAwareness) {
+    const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // the process's manifest
+    ASSERT_NE(found, nullptr);
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    const std::string manifest(bytes, SizeofResource(nullptr, found));
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos) << "the older systems' form";
+
+    using GetContext = HANDLE(WINAPI*)();
+    using AwarenessOf = int(WINAPI*)(HANDLE);
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto getContext =
+        reinterpret_cast<GetContext>(reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    const auto awarenessOf = reinterpret_cast<AwarenessOf>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    if (!getContext || !awarenessOf) GTEST_SKIP() << "this system knows no per-monitor awareness";
+    constexpr int kPerMonitorAware = 2;
+    EXPECT_EQ(awarenessOf(getContext()), kPerMonitorAware);
+}
+
 // The extent of `text` in `font`.
 SIZE extentOf(HWND window, HFONT font, const std::wstring& text) {
     const HDC dc = GetDC(window);
