@@ -1,5 +1,6 @@
 #include "tcontrol.hpp"
 
+#include "dpi.hpp"
 #include "tform.hpp"
 
 namespace widgets {
@@ -43,8 +44,28 @@ void TControl::recreate(DWORD style, DWORD exStyle) {
 
 TControl* TControl::of(HWND window) { return static_cast<TControl*>(GetPropW(window, L"TControl")); }
 
+UINT TControl::dpi() const { return owner()->dpi(); }
+
 void TControl::setGeometry(int x, int y, int width, int height) {
-    SetWindowPos(handle_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    design_ = RECT{x, y, x + width, y + height};
+    place();
+}
+
+// Edges are scaled rather than sizes, so that controls side by side in the
+// design stay side by side at any DPI.
+void TControl::place() {
+    const UINT at = dpi();
+    const int left = dpi::scaled(design_.left, at), top = dpi::scaled(design_.top, at);
+    SetWindowPos(handle_, nullptr, left, top, dpi::scaled(design_.right, at) - left,
+                 dpi::scaled(design_.bottom, at) - top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::dpiChanged() {
+    if (align_ == alClient) {
+        parentResized();
+    } else {
+        place();
+    }
 }
 
 RECT TControl::bounds() const {
@@ -82,7 +103,7 @@ void TControl::parentResized() {
     if (align_ != alClient) return;
     RECT client;
     GetClientRect(owner()->handle(), &client);
-    setGeometry(0, 0, client.right, client.bottom);
+    SetWindowPos(handle_, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TControl::setFont(HFONT font) {

@@ -33,8 +33,10 @@ public:
 
     [[nodiscard]] HWND handle() const noexcept { return handle_; }
 
-    // In pixels of the form's client area.
+    // In the design's pixels of the form's client area (96 DPI), placed
+    // scaled to the form's DPI.
     void setGeometry(int x, int y, int width, int height);
+    // Where it is, in pixels of the form's client area.
     [[nodiscard]] RECT bounds() const;
 
     virtual void setVisible(bool visible);
@@ -53,6 +55,8 @@ public:
     virtual void drawItem(const DRAWITEMSTRUCT& /*item*/) {}
     virtual HBRUSH background(HDC) { return nullptr; }
     virtual void parentResized();
+    // The form moved to a screen of another DPI.
+    virtual void dpiChanged();
 
     // The control that owns a child window of a form, if any.
     static TControl* of(HWND window);
@@ -61,16 +65,20 @@ protected:
     TControl(TForm* owner, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
     // Replaces the window by one of another style, keeping place and state.
     void recreate(DWORD style, DWORD exStyle);
+    // The form's DPI.
+    [[nodiscard]] UINT dpi() const;
     // Sets up a new window of the control (a derived constructor calls it
     // for the first one; recreate() for the others).
     virtual void created() {}
 
 private:
     void create(const wchar_t* windowClass, DWORD style, DWORD exStyle, RECT bounds);
+    void place();
 
     std::wstring windowClass_;
     HWND handle_ = nullptr;
     TAlign align_ = alNone;
+    RECT design_{0, 0, 0, 0};  // as set, at 96 DPI
 };
 
 }  // namespace widgets

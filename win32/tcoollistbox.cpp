@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "clipboard.hpp"
+#include "dpi.hpp"
 #include "tform.hpp"
 #include "text.hpp"
 
@@ -70,7 +71,7 @@ DWORD TCoolListBox::listStyle() const {
 
 void TCoolListBox::created() {
     SetWindowSubclass(handle(), &TCoolListBox::subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    SendMessageW(handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
+    applyItemHeight();
     countStale_ = true;
     widestText_ = 0;  // a new window has no extent yet
     extentSent_ = -1;
@@ -79,7 +80,17 @@ void TCoolListBox::created() {
 
 void TCoolListBox::setItemHeight(int pixels) {
     itemHeight_ = pixels;
-    SendMessageW(handle(), LB_SETITEMHEIGHT, 0, pixels);
+    applyItemHeight();
+}
+
+int TCoolListBox::rowPixels() const { return dpi::scaled(itemHeight_, dpi()); }
+
+void TCoolListBox::applyItemHeight() { SendMessageW(handle(), LB_SETITEMHEIGHT, 0, rowPixels()); }
+
+void TCoolListBox::dpiChanged() {
+    applyItemHeight();
+    TControl::dpiChanged();
+    if (shown_) remeasure();  // the text's width changed with its font
 }
 
 void TCoolListBox::setColor(TColor background) {
@@ -115,9 +126,11 @@ int TCoolListBox::caretIndex() const {
 
 void TCoolListBox::linesChanged() {
     // A run adds lines to a hidden list by the million: it learns the count
-    // when it is shown.
+    // when it is shown. Whether it is shown is our own note, not the
+    // window's style: asking the system once a line cost a quarter of a
+    // second per million lines under Wine.
     countStale_ = true;
-    if (isVisible()) syncCount();
+    if (shown_) syncCount();
 }
 
 void TCoolListBox::syncCount() {
@@ -125,6 +138,10 @@ void TCoolListBox::syncCount() {
     countStale_ = false;
     SendMessageW(handle(), LB_SETCOUNT, items_.count(), 0);
     lastCaret_ = lastSelected_ = -1;
+    remeasure();
+}
+
+void TCoolListBox::remeasure() {
     longLines_.clear();
     widestText_ = 0;
     extentSent_ = -1;
@@ -156,7 +173,7 @@ void TCoolListBox::measureLongestLine() {
 
 int TCoolListBox::horizontalExtent() const {
     if (widestText_ == 0) return 0;
-    return int(std::min(kWidestScrollable, widestText_ + kTextLeft + kRightMargin));
+    return int(std::min<std::int64_t>(kWidestScrollable, widestText_ + dpi::scaled(kTextLeft + kRightMargin, dpi())));
 }
 
 void TCoolListBox::applyHorizontalExtent() {
@@ -217,6 +234,7 @@ void TCoolListBox::copySelectedRow() const {
 }
 
 void TCoolListBox::setVisible(bool visible) {
+    shown_ = visible;
     if (visible) syncCount();
     TControl::setVisible(visible);
 }
@@ -256,7 +274,7 @@ void TCoolListBox::drawItem(const DRAWITEMSTRUCT& item) {
     const int y = r.top + (r.bottom - r.top - metrics.tmHeight) / 2;
     // The row's rectangle is in the list box's scrolled coordinates; what is
     // in view is the DC's clip box.
-    const int textX = r.left + kTextLeft;
+    const int textX = r.left + dpi::scaled(kTextLeft, dpi());
     RECT clip{};
     GetClipBox(dc, &clip);
     RECT textClip{std::max<LONG>(textX, clip.left), r.top, std::min(r.right, clip.right), r.bottom};
@@ -409,7 +427,7 @@ long TCoolListBox::childAt(POINT screen) const {
     const LRESULT hit = SendMessageW(handle(), LB_ITEMFROMPOINT, 0, MAKELPARAM(p.x, p.y));
     if (HIWORD(hit)) return CHILDID_SELF;  // outside every row
     // LB_ITEMFROMPOINT answers 16 bits: the row from the top index instead.
-    const int row = topIndex() + p.y / std::max(1, itemHeight_);
+    const int row = topIndex() + p.y / std::max(1, rowPixels());
     return row < int(items_.count()) ? row + 1 : CHILDID_SELF;
 }
 

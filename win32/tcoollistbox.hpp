@@ -18,7 +18,8 @@ namespace widgets {
 
 class TCoolListBox : public TControl, private AccessibleSource {
 public:
-    // Where each row's text starts; the column before it stays empty.
+    // Where each row's text starts, in the design's pixels (96 DPI); the
+    // column before it stays empty.
     static constexpr int kTextLeft = 18;
     // A row named to a screen reader is cut after this many bytes.
     static constexpr std::size_t kMaxNameBytes = 64 * 1024;
@@ -29,6 +30,7 @@ public:
     [[nodiscard]] TStrings& items() noexcept { return items_; }
     [[nodiscard]] const TStrings& items() const noexcept { return items_; }
 
+    // In the design's pixels (96 DPI), drawn scaled to the form's DPI.
     void setItemHeight(int pixels);
     [[nodiscard]] int itemHeight() const noexcept { return itemHeight_; }
     void setColor(TColor background);
@@ -57,11 +59,15 @@ public:
     void drawItem(const DRAWITEMSTRUCT& item) override;
     HBRUSH background(HDC dc) override;
     void command(int code) override;
+    void dpiChanged() override;
 
 private:
     static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR data);
     void created() override;
+    void applyItemHeight();
+    void remeasure();
+    [[nodiscard]] int rowPixels() const;
     [[nodiscard]] DWORD listStyle() const;
     void linesChanged();
     void syncCount();
@@ -91,6 +97,7 @@ private:
     HBRUSH backgroundBrush_ = nullptr;
     bool integralHeight_ = false;
     bool countStale_ = false;
+    bool shown_ = true;  // as created; changed only through setVisible
     int lastCaret_ = -1;
     int lastSelected_ = -1;
     std::int64_t widestText_ = 0;

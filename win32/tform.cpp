@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dpi.hpp"
 #include "text.hpp"
 #include "tbutton.hpp"
 
@@ -36,6 +37,7 @@ TForm::TForm() {
                               0, 0, application().handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     SetPropW(handle_, L"TForm", this);
     SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::windowProc));
+    dpi_ = dpi::ofWindow(handle_);
     applyStyle();
     updateFont();
 }
@@ -74,10 +76,25 @@ RECT TForm::outerRect() const {
 void TForm::setOuter(int left, int top, int width, int height) {
     SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
-void TForm::setLeft(int left) { setOuter(left, top(), outerWidth(), outerHeight()); }
-void TForm::setTop(int top) { setOuter(left(), top, outerWidth(), outerHeight()); }
-void TForm::setOuterWidth(int width) { setOuter(left(), top(), width, outerHeight()); }
-void TForm::setOuterHeight(int height) { setOuter(left(), top(), outerWidth(), height); }
+void TForm::setLeft(int left) { setOuter(dpi::scaled(left, dpi_), top(), outerWidth(), outerHeight()); }
+void TForm::setTop(int top) { setOuter(left(), dpi::scaled(top, dpi_), outerWidth(), outerHeight()); }
+void TForm::setOuterWidth(int width) {
+    setOuter(left(), top(), scaledOuter(width, &RECT::left, &RECT::right), outerHeight());
+}
+void TForm::setOuterHeight(int height) {
+    setOuter(left(), top(), outerWidth(), scaledOuter(height, &RECT::top, &RECT::bottom));
+}
+
+// The design's outer length less its frame at 96 DPI is the client's,
+// which is scaled; the frame at the window's DPI goes around that.
+int TForm::scaledOuter(int length96, LONG RECT::*low, LONG RECT::*high) const {
+    const DWORD style = DWORD(GetWindowLongW(handle_, GWL_STYLE));
+    const DWORD exStyle = DWORD(GetWindowLongW(handle_, GWL_EXSTYLE));
+    const RECT designFrame = dpi::frameAt(style, exStyle, dpi::kDesign);
+    const RECT frame = dpi::frameAt(style, exStyle, dpi_);
+    const int client96 = length96 - designFrame.*low - designFrame.*high;
+    return dpi::scaled(client96, dpi_) + frame.*low + frame.*high;
+}
 
 void TForm::setBorderIcons(int icons) {
     borderIcons_ = icons;
@@ -114,7 +131,7 @@ void TForm::setFontPixelHeight(int pixels) {
 
 void TForm::updateFont() {
     const HFONT old = font_;
-    font_ = CreateFontW(-fontPixelHeight_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+    font_ = CreateFontW(-dpi::scaled(fontPixelHeight_, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontFamily_.c_str());
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     for (auto& component : components_) {
@@ -176,6 +193,18 @@ void TForm::controlLosesFocus(HWND control) {
     restoreFocus();
 }
 
+// Moved to a screen of another DPI: the system's suggested place and size,
+// and every size of the design again at the new DPI.
+void TForm::dpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    updateFont();
+    for (auto& component : components_) {
+        if (auto* control = dynamic_cast<TControl*>(component.get())) control->dpiChanged();
+    }
+    SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void TForm::repaint() { RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
 
 void TForm::close() {
@@ -215,7 +244,8 @@ LRESULT TForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_MEASUREITEM:
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 16;  // each list sets its own once created
+        // Each list sets its own once created.
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(dpi::scaled(16, dpi_));
         return TRUE;
     case WM_CTLCOLORLISTBOX:
         if (TControl* control = TControl::of(reinterpret_cast<HWND>(lParam))) {
@@ -254,6 +284,9 @@ LRESULT TForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_CLOSE:
         closeRequested();
+        return 0;
+    case WM_DPICHANGED:
+        dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     }
     return DefWindowProcW(handle_, message, wParam, lParam);

@@ -1,8 +1,8 @@
 #pragma once
 // A top-level form with the real Windows frame. Left, Top and the outer
-// Width and Height are those of the whole frame, in screen pixels. Its
-// windows are owned by the application's window, so the taskbar shows the
-// application, not the form.
+// Width and Height are those of the whole frame. Its windows are owned by
+// the application's window, so the taskbar shows the application, not the
+// form.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,12 +26,19 @@ public:
     [[nodiscard]] std::string caption() const;
     void setCaption(const std::string& caption);
 
+    // The window's DPI, to which every size of the design is scaled.
+    [[nodiscard]] UINT dpi() const noexcept { return dpi_; }
+
+    // In screen pixels.
     [[nodiscard]] RECT outerRect() const;
     [[nodiscard]] int left() const { return outerRect().left; }
     [[nodiscard]] int top() const { return outerRect().top; }
     [[nodiscard]] int outerWidth() const { return outerRect().right - outerRect().left; }
     [[nodiscard]] int outerHeight() const { return outerRect().bottom - outerRect().top; }
-    // Each takes effect at once, in screen coordinates, unchanged.
+    // Each takes effect at once, in the design's pixels (96 DPI) scaled to
+    // the window's DPI. An outer size keeps its client area in proportion:
+    // the frame is the system's own at that DPI, so its growth takes
+    // nothing from the client.
     void setLeft(int left);
     void setTop(int top);
     void setOuterWidth(int width);
@@ -41,7 +48,7 @@ public:
     void setPosition(Position position) noexcept { position_ = position; }
     void setBorderIcons(int icons);
 
-    // The form's font, which its controls take.
+    // The form's font, which its controls take; its height in the design's pixels.
     void setFontFamily(const std::string& family);
     void setFontPixelHeight(int pixels);
     [[nodiscard]] HFONT font() const noexcept { return font_; }
@@ -72,6 +79,8 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void setOuter(int left, int top, int width, int height);
+    [[nodiscard]] int scaledOuter(int length96, LONG RECT::*low, LONG RECT::*high) const;
+    void dpiChanged(UINT dpi, const RECT& suggested);
     void applyStyle();
     void updateFont();
     void closeRequested();
@@ -79,6 +88,7 @@ private:
     void restoreFocus();
 
     HWND handle_ = nullptr;
+    UINT dpi_ = 96;
     HFONT font_ = nullptr;
     std::wstring fontFamily_ = L"MS Sans Serif";
     int fontPixelHeight_ = 11;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "dpi.hpp"
 #include "text.hpp"
 
 namespace widgets {
@@ -117,9 +118,14 @@ void TGauge::updateFont() {
     if (font_) DeleteObject(font_);
     // Without smoothing, every pixel of the text is exactly the inverse of
     // what lies beneath it.
-    font_ = CreateFontW(-fontPixelHeight_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+    font_ = CreateFontW(-dpi::scaled(fontPixelHeight_, dpi()), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontFamily_.c_str());
     InvalidateRect(handle(), nullptr, FALSE);
+}
+
+void TGauge::dpiChanged() {
+    updateFont();
+    TControl::dpiChanged();
 }
 
 int TGauge::percentDone() const noexcept {
@@ -160,7 +166,7 @@ void TGauge::paint(HDC target) {
         FillRect(dc, &r, brush);
         DeleteObject(brush);
     };
-    fill(client, RGB(0, 0, 0));  // the border
+    fill(client, RGB(0, 0, 0));  // the border: one pixel at any DPI, as the system draws its own
     fill(RECT{1, 1, w - 1, h - 1}, backColor_);
     // The bar ends before x = (w - 1) * P / 100: at 100 it fills the interior.
     const int barEnd = int(std::int64_t(w - 1) * shownPercent() / 100);

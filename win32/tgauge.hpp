@@ -30,7 +30,10 @@ public:
     // beneath it (exactly so for the default, black).
     void setTextColor(TColor color);
     void setFontFamily(const std::string& family);
+    // In the design's pixels (96 DPI), drawn scaled to the form's DPI.
     void setFontPixelHeight(int pixels);
+    [[nodiscard]] HFONT font() const noexcept { return font_; }
+    void dpiChanged() override;
 
     // (progress - min) * 100 / (max - min), truncated; 0 when max equals min.
     [[nodiscard]] int percentDone() const noexcept;
