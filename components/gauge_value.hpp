@@ -2,6 +2,9 @@
 // What a progress gauge shows, apart from drawing it: its range and
 // progress, the whole percentage, the text written across it and where its
 // bar ends.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace components {
@@ -19,9 +22,16 @@ public:
 
     // (progress - min) * 100 / (max - min), truncated; 0 when max equals min.
     // Not clamped: a progress outside the range gives a value outside 0..100.
-    [[nodiscard]] int percentDone() const noexcept;
-    // The percentage as drawn: percentDone() held to 0..100.
-    [[nodiscard]] int shownPercent() const noexcept;
+    [[nodiscard]] int percentDone() const noexcept {
+        // 64 bits: a span of the whole int range times 100 overflows an int.
+        const std::int64_t span = std::int64_t(maxValue_) - minValue_;
+        if (span == 0) return 0;
+        const std::int64_t percent = (std::int64_t(progress_) - minValue_) * 100 / span;
+        return int(std::clamp<std::int64_t>(percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+    // The percentage as drawn: percentDone() held to 0..100. Both inline:
+    // progress is set once per line of a run.
+    [[nodiscard]] int shownPercent() const noexcept { return std::clamp(percentDone(), 0, 100); }
     // What the gauge writes across itself, such as "57%".
     [[nodiscard]] std::string text() const;
     // The bar starts inside the left border and ends before this x, for a
