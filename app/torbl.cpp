@@ -1,6 +1,7 @@
 #include "torbl.hpp"
 
 #include "components.hpp"
+#include "line_edit.hpp"
 #include "message_dlg.hpp"
 #include "orbelin/cleaning_rule.hpp"
 #include "orbelin/line_file.hpp"
@@ -32,11 +33,11 @@ void TORBL::ok(widgets::TObject* sender) {
     m2->items().followFileOf(m1->items());  // saved as the input's kind, never over it
     pro->setMaxValue(static_cast<int>(m1->items().count()));
 
-    const widgets::PublishCutsAtEnd publishCuts(*ed);
+    const components::PublishCutsAtEnd publishCuts(*ed);
     for (lineCounter = 0; lineCounter < m1->items().count(); ++lineCounter) {
         ed->setText(m1->items()[lineCounter], &m1->items().lines());
         // An error in one line has been shown by then; it ends the run.
-        if (!f1->onFind(sender)) throw widgets::EAbort();
+        if (!f1->onFind(sender)) throw components::EAbort();
         pro->setProgress(static_cast<int>(lineCounter + 1));
     }
 
@@ -62,10 +63,10 @@ void TORBL::cl(widgets::TObject* /*sender*/) {
     // A run that stopped part way has only half the lines: saving them would
     // replace a complete older file with a partial one.
     if (lineCounter < m1->items().count()) return;
-    switch (widgets::messageDlg("Salvati Fisierul Subtitrat curatat ?", widgets::MsgDlgType::mtConfirmation,
-                                widgets::mbYes | widgets::mbNo | widgets::mbCancel)) {
-        case widgets::mrCancel: throw widgets::EAbort();
-        case widgets::mrYes: m2->items().saveToFile(orbelin::cleanedFileName(op->fileName())); break;
+    switch (widgets::messageDlg("Salvati Fisierul Subtitrat curatat ?", components::MsgDlgType::mtConfirmation,
+                                components::mbYes | components::mbNo | components::mbCancel)) {
+        case components::mrCancel: throw components::EAbort();
+        case components::mrYes: m2->items().saveToFile(orbelin::cleanedFileName(op->fileName())); break;
         default: break;  // No: the program ends without saving
     }
 }

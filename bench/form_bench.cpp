@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "application.hpp"
-#include "dialog_seam.hpp"
+#include "scripted_dialogs.hpp"
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/line_file.hpp"
 #include "subtitle_text.hpp"
@@ -29,7 +29,7 @@
 
 namespace {
 
-using widgets::DialogSeam;
+using widgets::ScriptedDialogs;
 
 // A value from /proc/self/status in KiB ("VmRSS", "VmHWM").
 long statusKiB(const char* field) {
@@ -64,7 +64,7 @@ double millisecondsOf(const std::function<void()>& work) {
 
 // From the dialog's answer to the results window painted.
 double runForm(TORBL& form, const QString& path) {
-    DialogSeam::queueOpenFile(path);
+    ScriptedDialogs::queueOpenFile(path);
     return millisecondsOf([&] {
         form.v->click();
         form.repaint();  // the results window's first paint, list included
@@ -208,7 +208,6 @@ void reportLongLines(QTemporaryDir& dir) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     widgets::TApplication app(argc, argv);
-    DialogSeam::setScripted(true);
     const std::size_t lines = argc > 1 ? std::stoul(argv[1]) : 1'000'000;
 
     QTemporaryDir dir;
@@ -260,6 +259,6 @@ int main(int argc, char** argv) {
                 typicalMs);
     form.reset();
     reportLongLines(dir);
-    DialogSeam::takeMessages();
+    ScriptedDialogs::takeMessages();
     return 0;
 }

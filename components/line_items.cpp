@@ -3,16 +3,16 @@
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/line_file.hpp"
 
-namespace widgets {
+namespace components {
 
 void LineItems::add(std::string_view line) {
     lines_.append(line);
     changed();
 }
 
-void LineItems::addEdited(const orbelin::LineEditor& editor, const orbelin::LineList* source) {
-    if (source) {
-        orbelin::appendCleaned(editor, *source, lines_);
+void LineItems::add(const LineEdit& editor) {
+    if (editor.source()) {
+        orbelin::appendCleaned(editor.editor(), *editor.source(), lines_);
     } else {
         lines_.append(editor.text());
     }
@@ -31,4 +31,4 @@ void LineItems::loadFromFile(const std::string& path) {
 
 void LineItems::saveToFile(const std::string& path) const { orbelin::saveLineFile(lines_, path); }
 
-}  // namespace widgets
+}  // namespace components

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "orbelin/line_editor.hpp"
+#include "line_edit.hpp"
 #include "orbelin/line_list.hpp"
 
-namespace widgets {
+namespace components {
 
 class LineItems {
 public:
@@ -22,10 +22,10 @@ public:
 
     // Appends a copy of `line`. Throws orbelin::InsertError if refused.
     void add(std::string_view line);
-    // Appends a line editor's text. When its line came from `source`, the
-    // text shares that list's bytes; how the lines are saved follows a file
-    // only through followFileOf.
-    void addEdited(const orbelin::LineEditor& editor, const orbelin::LineList* source);
+    // Appends a line editor's text. When its line came from a list, the text
+    // shares that list's bytes; how the lines are saved follows a file only
+    // through followFileOf.
+    void add(const LineEdit& editor);
 
     void clear();
 
@@ -51,4 +51,4 @@ private:
     std::function<void()> onChange_;
 };
 
-}  // namespace widgets
+}  // namespace components

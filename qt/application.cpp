@@ -1,9 +1,9 @@
 #include "application.hpp"
 
-#include <QFileInfo>
-
 #include "dialog_seam.hpp"
-#include "components.hpp"
+#include "error_box.hpp"
+#include "event_handlers.hpp"
+#include "program_title.hpp"
 
 namespace widgets {
 
@@ -14,31 +14,15 @@ TApplication::TApplication(int& argc, char** argv)
 }
 
 QString TApplication::titleFromProgramPath(const QString& programPath) {
-    QString name = QFileInfo(programPath).fileName();
-    name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
-    if (name.isEmpty()) return name;
-    return name.left(1).toUpper() + name.mid(1).toLower();
+    const auto upper = [](const std::u16string& text) { return QString::fromStdU16String(text).toUpper().toStdU16String(); };
+    const auto lower = [](const std::u16string& text) { return QString::fromStdU16String(text).toLower().toStdU16String(); };
+    return QString::fromStdU16String(components::programTitle(programPath.toStdU16String(), upper, lower));
 }
 
 TApplication* application() { return qobject_cast<TApplication*>(QCoreApplication::instance()); }
 
-QString errorBoxText(const QString& message) {
-    if (message.isEmpty() || message.back().unicode() <= u'.') return message;
-    return message + QLatin1Char('.');
-}
-
 void TApplication::handleException(std::exception_ptr error) {
-    QString message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        return;
-    } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unknown error");
-    }
-    DialogSeam::showError(title_, errorBoxText(message));
+    if (const auto text = components::errorBoxText(error)) DialogSeam::showError(title_, QString::fromLocal8Bit(*text));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
@@ -51,3 +35,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 }  // namespace widgets
+
+void components::reportHandlerError(std::exception_ptr error) {
+    if (widgets::TApplication* app = widgets::application()) app->handleException(error);
+}

@@ -1,14 +1,13 @@
 #pragma once
 // Every modal dialog of the program goes through here: the open-file dialog,
-// message boxes and the standard error box. Normally they are the real Qt
-// dialogs. A test can queue the next answers instead, and read back what
-// would have been shown, so whole windows can be tested without a person.
+// message boxes and the standard error box. The program links the real
+// dialogs (dialog_seam.cpp, target orbelin::dialog_seam); a test links a
+// scripted implementation of the same functions in its place, so whole
+// windows can be tested without a person and no switch ships.
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <optional>
-#include <vector>
 
 class QWidget;
 
@@ -45,16 +44,6 @@ public:
     static QMessageBox::StandardButton messageBox(const MessageRequest& request);
     // The standard error box: stop icon, one OK button.
     static void showError(const QString& caption, const QString& text);
-
-    // --- for tests ---
-    // Once scripted, no real dialog is ever shown: each dialog takes the next
-    // queued answer (a missing answer counts as Cancel), and is recorded.
-    static void setScripted(bool scripted);
-    static void queueOpenFile(std::optional<QString> fileName, int filterIndex = 0);
-    static void queueAnswer(QMessageBox::StandardButton button);
-    static std::vector<OpenFileRequest> takeOpenFileRequests();
-    static std::vector<MessageRequest> takeMessages();
-    static void reset();
 };
 
 }  // namespace widgets

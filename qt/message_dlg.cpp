@@ -6,17 +6,9 @@
 
 namespace widgets {
 
-namespace {
+using namespace components;
 
-QString captionOf(MsgDlgType type) {
-    switch (type) {
-        case MsgDlgType::mtWarning: return QStringLiteral("Warning");
-        case MsgDlgType::mtError: return QStringLiteral("Error");
-        case MsgDlgType::mtInformation: return QStringLiteral("Information");
-        case MsgDlgType::mtConfirmation: return QStringLiteral("Confirm");
-    }
-    return {};
-}
+namespace {
 
 QMessageBox::Icon iconOf(MsgDlgType type) {
     switch (type) {
@@ -71,7 +63,7 @@ ModalResult messageDlg(const std::string& text, MsgDlgType type, int buttons) {
 
 QMessageBox::StandardButton messageDlg(const QString& text, MsgDlgType type, QMessageBox::StandardButtons buttons) {
     MessageRequest request;
-    request.caption = captionOf(type);
+    request.caption = QString::fromLatin1(captionOf(type));
     request.text = text;
     request.icon = iconOf(type);
     request.buttons = buttons;

@@ -9,9 +9,9 @@
 
 namespace widgets {
 
-QMessageBox::StandardButton messageDlg(const QString& text, MsgDlgType type, QMessageBox::StandardButtons buttons);
+QMessageBox::StandardButton messageDlg(const QString& text, components::MsgDlgType type, QMessageBox::StandardButtons buttons);
 
 // The same, in the handlers' terms: UTF-8 text, MsgDlgButton flags.
-ModalResult messageDlg(const std::string& text, MsgDlgType type, int buttons);
+components::ModalResult messageDlg(const std::string& text, components::MsgDlgType type, int buttons);
 
 }  // namespace widgets

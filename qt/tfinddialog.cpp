@@ -1,5 +1,7 @@
 #include "tfinddialog.hpp"
 
+#include "find_text.hpp"
+
 namespace widgets {
 
 TFindDialog::TFindDialog(QWidget* parent) : QWidget(parent) {
@@ -7,9 +9,8 @@ TFindDialog::TFindDialog(QWidget* parent) : QWidget(parent) {
 }
 
 void TFindDialog::setFindText(const QString& text) {
-    // A find text holds at most 255 characters.
-    findText_ = text.left(255);
-    findBytes_ = findText_.toStdString();
+    findBytes_ = components::limitFindText(text.toStdString());
+    findText_ = QString::fromStdString(findBytes_);
 }
 
 }  // namespace widgets

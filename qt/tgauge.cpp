@@ -3,9 +3,6 @@
 #include <QAccessible>
 #include <QFontInfo>
 #include <QPainter>
-#include <algorithm>
-#include <cstdint>
-#include <limits>
 
 #include "accessibility.hpp"
 #include "font_pixels.hpp"
@@ -18,27 +15,23 @@ TGauge::TGauge(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// A new range is shown at once even where the percentage stays.
 void TGauge::setMinValue(int value) {
-    if (value == minValue_) return;
-    minValue_ = value;
+    if (value == minValue()) return;
+    value_.setMinValue(value);
     repaintNow();
     notifyAccessibleValue();
 }
 
 void TGauge::setMaxValue(int value) {
-    if (value == maxValue_) return;
-    maxValue_ = value;
+    if (value == maxValue()) return;
+    value_.setMaxValue(value);
     repaintNow();
     notifyAccessibleValue();
 }
 
 void TGauge::setProgress(int value) {
-    if (value == progress_) return;
-    const int before = shownPercent();
-    progress_ = value;
-    // Progress is set once per unit of work, often millions of times; only a
-    // change the user can see is worth a paint.
-    if (shownPercent() != before) {
+    if (value_.setProgress(value)) {
         repaintNow();
         notifyAccessibleValue();
     }
@@ -68,21 +61,8 @@ void TGauge::setTextColor(const QColor& color) {
     update();
 }
 
-int TGauge::percentDone() const noexcept {
-    if (maxValue_ == minValue_) return 0;
-    // 64 bits: a span of the whole int range times 100 overflows an int.
-    const std::int64_t done = std::int64_t(progress_) - minValue_;
-    const std::int64_t span = std::int64_t(maxValue_) - minValue_;
-    const std::int64_t percent = done * 100 / span;
-    return int(std::clamp<std::int64_t>(percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-int TGauge::shownPercent() const noexcept { return std::clamp(percentDone(), 0, 100); }
-
-QString TGauge::text() const { return QStringLiteral("%1%").arg(shownPercent()); }
-
 void TGauge::notifyAccessibleValue() {
-    QAccessibleValueChangeEvent changed(this, progress_);
+    QAccessibleValueChangeEvent changed(this, progress());
     QAccessible::updateAccessibility(&changed);
 }
 
@@ -93,17 +73,13 @@ void TGauge::repaintNow() {
 }
 
 void TGauge::paintEvent(QPaintEvent*) {
-    const int percent = shownPercent();
-    const int w = width();
     const int h = height();
 
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);  // the border
     const QRect interior = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(interior, backColor_);
-    // The bar ends before x = (w - 1) * percent / 100, so at 100% it reaches
-    // the right border exactly.
-    const int barEnd = int(std::int64_t(w - 1) * percent / 100);
+    const int barEnd = value_.barEnd(width());
     if (barEnd > 1) painter.fillRect(QRect(1, 1, barEnd - 1, h - 2), foreColor_);
 
     if (!showText_) return;

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "gauge_value.hpp"
+
 namespace widgets {
 
 class TGauge : public QWidget {
@@ -22,11 +24,11 @@ class TGauge : public QWidget {
 public:
     explicit TGauge(QWidget* parent = nullptr);
 
-    [[nodiscard]] int minValue() const noexcept { return minValue_; }
+    [[nodiscard]] int minValue() const noexcept { return value_.minValue(); }
     void setMinValue(int value);
-    [[nodiscard]] int maxValue() const noexcept { return maxValue_; }
+    [[nodiscard]] int maxValue() const noexcept { return value_.maxValue(); }
     void setMaxValue(int value);
-    [[nodiscard]] int progress() const noexcept { return progress_; }
+    [[nodiscard]] int progress() const noexcept { return value_.progress(); }
     void setProgress(int value);
 
     [[nodiscard]] QColor foreColor() const { return foreColor_; }
@@ -42,23 +44,19 @@ public:
     [[nodiscard]] QColor textColor() const { return textColor_; }
     void setTextColor(const QColor& color);
 
-    // (progress - min) * 100 / (max - min), truncated; 0 when max equals min.
-    // Not clamped: a progress outside the range gives a value outside 0..100.
-    [[nodiscard]] int percentDone() const noexcept;
+    // As components::GaugeValue computes them.
+    [[nodiscard]] int percentDone() const noexcept { return value_.percentDone(); }
     // What the gauge writes across itself, such as "57%".
-    [[nodiscard]] QString text() const;
+    [[nodiscard]] QString text() const { return QString::fromStdString(value_.text()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    [[nodiscard]] int shownPercent() const noexcept;
     void repaintNow();
     void notifyAccessibleValue();
 
-    int minValue_ = 0;
-    int maxValue_ = 100;
-    int progress_ = 0;
+    components::GaugeValue value_;
     QColor foreColor_{Qt::black};
     QColor backColor_{Qt::white};
     QColor textColor_{Qt::black};

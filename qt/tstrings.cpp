@@ -3,14 +3,11 @@
 #include <QFile>
 
 #include "line_text.hpp"
-#include "tedit.hpp"
 
 namespace widgets {
 
 std::string nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString TStrings::displayText(std::size_t i) const { return widgets::displayText(at(i), lines().encoding()); }
-
-void TStrings::add(const TEdit& editor) { addEdited(editor.editor(), editor.source()); }
 
 }  // namespace widgets

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Windows program (the windows preset: MinGW-w64, static,
-# stripped) and packs it for Windows users: orbelin-VERSION-windows-x64.zip
-# in build/windows, holding orbelin.exe, LICENSE.txt and README.txt, the
-# text files with Windows line ends. Prints the zip's path last.
+# The zip for Windows users: builds the windows preset (MinGW-w64, linked
+# statically, the program stripped) and packs orbelin-VERSION-windows-x64.zip
+# in its build folder, holding orbelin.exe, LICENSE.txt (the repository's
+# LICENSE) and README.txt (packaging/windows/readme.txt), the text files with
+# Windows line ends. Prints the zip's path last.
 #
 # ORBELIN_PACKAGE_NO_BUILD=1 packs what the build already holds, and
 # ORBELIN_WINDOWS_BUILD names another build folder (the package test uses

@@ -1,5 +1,6 @@
-# Shared by run.sh and test.sh: installs the Debian packages that are missing
-# and builds a preset. Sourced, not run.
+# Shared by the scripts beside it (run.sh, test.sh, package.sh,
+# package_windows.sh): the Debian packages each needs, installing those that
+# are missing, and building a preset. Sourced, not run.
 
 # install_missing PACKAGE...: apt-get only what is not installed yet.
 install_missing() {

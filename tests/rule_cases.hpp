@@ -18,7 +18,7 @@ struct RuleCase {
 inline void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 inline std::vector<RuleCase> ruleCases() {
-    const std::string far(30, 'a');  // braces beyond the first 24 bytes
+    const std::string far(30, 'a');  // braces far into the line: the search reads the whole line
     const std::string huge(100'000, 'x');
     return {
         {"TwoGroups", "{1025}{1090}Good evening.", "Good evening.", "{1090}"},
@@ -36,10 +36,9 @@ inline std::vector<RuleCase> ruleCases() {
         {"OnlyTwoCutsCount", "{1}{2}{3}x", "{3}x", "{2}"},
         {"OpeningBraceAloneDoesNothing", "{no close", "{no close", std::nullopt},
         {"BytesUntouched", "{1}{2}\xE2\x82\xAC\t\xFF", "\xE2\x82\xAC\t\xFF", "{2}"},
-        {"FirstBracePastByte24", far + "}" + far + "}end", "end", far + "}"},
-        {"SecondBracePastByte24", "{1}" + far + "}end", "end", far + "}"},
-        {"BraceAtByte24", std::string(23, 'b') + "}x", "x", std::string(23, 'b') + "}"},
-        {"BraceAtByte25", std::string(24, 'b') + "}x", "x", std::string(24, 'b') + "}"},
+        {"FirstBraceFarIn", far + "}" + far + "}end", "end", far + "}"},
+        {"SecondBraceFarIn", "{1}" + far + "}end", "end", far + "}"},
+        {"TextThenOneBrace", std::string(23, 'b') + "}x", "x", std::string(23, 'b') + "}"},
         {"HundredThousandBytes", "{1}{2}" + huge, huge, "{2}"},
         {"HundredThousandBytesThenBrace", huge + "}" + "y", "y", huge + "}"},
     };

@@ -1,6 +1,9 @@
 #include "application.hpp"
 
 #include "dialog_seam.hpp"
+#include "error_box.hpp"
+#include "event_handlers.hpp"
+#include "program_title.hpp"
 #include "text.hpp"
 #include "tform.hpp"
 #include "win32.hpp"
@@ -96,12 +99,16 @@ TApplication& application() {
 TApplication::TApplication() : title_(titleFromProgramPath(programPath())) {}
 
 std::string TApplication::titleFromProgramPath(const std::wstring& path) {
-    std::wstring name = path.substr(path.find_last_of(L"\\/:") == std::wstring::npos ? 0 : path.find_last_of(L"\\/:") + 1);
-    name = name.substr(0, name.find(L'.'));
-    if (name.empty()) return {};
-    CharUpperBuffW(name.data(), 1);
-    if (name.size() > 1) CharLowerBuffW(name.data() + 1, DWORD(name.size() - 1));
-    return narrow(name);
+    const auto upper = [](std::u16string text) {
+        CharUpperBuffW(reinterpret_cast<wchar_t*>(text.data()), DWORD(text.size()));
+        return text;
+    };
+    const auto lower = [](std::u16string text) {
+        CharLowerBuffW(reinterpret_cast<wchar_t*>(text.data()), DWORD(text.size()));
+        return text;
+    };
+    const std::u16string title = components::programTitle(std::u16string(path.begin(), path.end()), upper, lower);
+    return narrow(std::wstring(title.begin(), title.end()));
 }
 
 HWND TApplication::handle() {
@@ -151,22 +158,11 @@ void TApplication::mainFormClosed() {
 }
 
 void TApplication::handleException(std::exception_ptr error) {
-    std::string message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        return;
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unknown error";
+    if (const auto text = components::errorBoxText(error)) {
+        DialogSeam::messageBox(GetActiveWindow(), widen(*text), widen(title_), MB_ICONSTOP | MB_OK);
     }
-    DialogSeam::messageBox(GetActiveWindow(), widen(errorBoxText(message)), widen(title_), MB_ICONSTOP | MB_OK);
-}
-
-std::string errorBoxText(const std::string& message) {
-    if (message.empty() || static_cast<unsigned char>(message.back()) <= '.') return message;
-    return message + '.';
 }
 
 }  // namespace widgets
+
+void components::reportHandlerError(std::exception_ptr error) { widgets::application().handleException(error); }

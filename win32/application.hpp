@@ -5,7 +5,6 @@
 #include <exception>
 #include <string>
 
-#include "components.hpp"
 
 struct HWND__;
 typedef HWND__* HWND;
@@ -16,8 +15,7 @@ class TForm;
 
 class TApplication {
 public:
-    // The program file's name without its folder and without everything
-    // from its first dot, first letter upper case and the rest lower case.
+    // Taken from the program file's path (components::programTitle).
     [[nodiscard]] const std::string& title() const noexcept { return title_; }
     static std::string titleFromProgramPath(const std::wstring& programPath);
 
@@ -32,7 +30,8 @@ public:
     void mainFormClosed();
 
     // Reports an exception that escaped an event handler with the standard
-    // error box; EAbort passes silently. The program goes on.
+    // error box (components::errorBoxText); EAbort passes silently. The
+    // program goes on.
     void handleException(std::exception_ptr error);
 
 private:
@@ -45,23 +44,5 @@ private:
 };
 
 TApplication& application();
-
-// Runs `handler` as an event handler: whatever it throws is reported by the
-// application and stops there. Returns false if it threw.
-template <class Handler>
-bool dispatchEvent(Handler&& handler) {
-    try {
-        handler();
-        return true;
-    } catch (...) {
-        application().handleException(std::current_exception());
-        return false;
-    }
-}
-
-// The text the standard error box shows for `message`: a period is appended
-// unless the message already ends in a character whose code is at most that
-// of the period.
-std::string errorBoxText(const std::string& message);
 
 }  // namespace widgets

@@ -5,17 +5,9 @@
 
 namespace widgets {
 
-namespace {
+using namespace components;
 
-const wchar_t* captionOf(MsgDlgType type) {
-    switch (type) {
-    case MsgDlgType::mtWarning: return L"Warning";
-    case MsgDlgType::mtError: return L"Error";
-    case MsgDlgType::mtInformation: return L"Information";
-    case MsgDlgType::mtConfirmation: return L"Confirm";
-    }
-    return L"";
-}
+namespace {
 
 UINT iconOf(MsgDlgType type) {
     switch (type) {
@@ -50,7 +42,7 @@ ModalResult resultOf(int answer) {
 
 ModalResult messageDlg(const std::string& text, MsgDlgType type, int buttons) {
     // Over the program's active window, which it disables while it is up.
-    const int answer = DialogSeam::messageBox(GetActiveWindow(), widen(text), captionOf(type),
+    const int answer = DialogSeam::messageBox(GetActiveWindow(), widen(text), widen(captionOf(type)),
                                               buttonsOf(buttons) | iconOf(type) | MB_DEFBUTTON1);
     return resultOf(answer);
 }

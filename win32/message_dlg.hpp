@@ -8,6 +8,6 @@
 namespace widgets {
 
 // `buttons` combines MsgDlgButton values.
-ModalResult messageDlg(const std::string& text, MsgDlgType type, int buttons);
+components::ModalResult messageDlg(const std::string& text, components::MsgDlgType type, int buttons);
 
 }  // namespace widgets

@@ -8,16 +8,11 @@ namespace widgets {
 TEdit::TEdit(TForm* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL) {}
 
 void TEdit::setText(std::string_view line, const orbelin::LineList* source) {
-    editor_.setText(line);
-    source_ = source;
+    components::LineEdit::setText(line, source);
     // Hidden, as it is kept, it needs no decoded copy of every line.
     if (isVisible()) SetWindowTextW(handle(), displayText(line, encoding()).c_str());
 }
 
-PublishCutsAtEnd::~PublishCutsAtEnd() {
-    const std::string_view piece = editor_.editor().clipboard();
-    if (piece.empty() || (piece.data() == before_.data() && piece.size() == before_.size())) return;
-    clipboard::setText(editor_.handle(), displayText(piece, editor_.encoding()));
-}
+void TEdit::publishCut(std::string_view piece) const { clipboard::setText(handle(), displayText(piece, encoding())); }
 
 }  // namespace widgets

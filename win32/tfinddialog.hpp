@@ -3,6 +3,7 @@
 // event, which its owner fires directly.
 #include <string>
 
+#include "find_text.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {
@@ -12,7 +13,8 @@ public:
     explicit TFindDialog(TForm* owner) : TComponent(owner) {}
 
     [[nodiscard]] const std::string& findText() const noexcept { return findText_; }
-    void setFindText(const std::string& text) { findText_ = text; }
+    // UTF-8; held to the shared limit of a find text.
+    void setFindText(const std::string& text) { findText_ = components::limitFindText(text); }
     // The marker as the bytes lines are compared with.
     [[nodiscard]] const std::string& findBytes() const noexcept { return findText_; }
 

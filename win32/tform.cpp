@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "application.hpp"
 #include "dpi.hpp"
 #include "text.hpp"
 #include "tbutton.hpp"

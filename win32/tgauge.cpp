@@ -1,10 +1,5 @@
 #include "tgauge.hpp"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <limits>
-
 #include "dpi.hpp"
 #include "text.hpp"
 
@@ -68,27 +63,21 @@ LRESULT CALLBACK TGauge::windowProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 void TGauge::setMinValue(int value) {
-    const int old = shownPercent();
-    minValue_ = value;
-    valueChanged(old);
+    if (value_.setMinValue(value)) percentChanged();
 }
 
 void TGauge::setMaxValue(int value) {
-    const int old = shownPercent();
-    maxValue_ = value;
+    const bool changed = value_.setMaxValue(value);
     // A new range is shown at once even where the percentage stays.
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    if (shownPercent() != old) AccessibleObject::notify(handle(), EVENT_OBJECT_VALUECHANGE, CHILDID_SELF);
+    if (changed) AccessibleObject::notify(handle(), EVENT_OBJECT_VALUECHANGE, CHILDID_SELF);
 }
 
 void TGauge::setProgress(int value) {
-    const int old = shownPercent();
-    progress_ = value;
-    valueChanged(old);
+    if (value_.setProgress(value)) percentChanged();
 }
 
-void TGauge::valueChanged(int oldPercent) {
-    if (shownPercent() == oldPercent) return;
+void TGauge::percentChanged() {
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     AccessibleObject::notify(handle(), EVENT_OBJECT_VALUECHANGE, CHILDID_SELF);
 }
@@ -128,20 +117,7 @@ void TGauge::dpiChanged() {
     TControl::dpiChanged();
 }
 
-int TGauge::percentDone() const noexcept {
-    const std::int64_t span = std::int64_t(maxValue_) - minValue_;
-    if (span == 0) return 0;
-    const std::int64_t percent = (std::int64_t(progress_) - minValue_) * 100 / span;
-    return int(std::clamp<std::int64_t>(percent, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-int TGauge::shownPercent() const noexcept { return std::clamp(percentDone(), 0, 100); }
-
-std::wstring TGauge::text() const {
-    wchar_t buffer[16];
-    std::swprintf(buffer, 16, L"%d%%", shownPercent());
-    return buffer;
-}
+std::wstring TGauge::text() const { return widen(value_.text()); }
 
 long TGauge::state(long) const {
     long s = STATE_SYSTEM_READONLY;
@@ -150,7 +126,6 @@ long TGauge::state(long) const {
 }
 
 void TGauge::paint(HDC target) {
-    ++paintCount_;
     RECT client;
     GetClientRect(handle(), &client);
     const int w = client.right, h = client.bottom;
@@ -168,8 +143,7 @@ void TGauge::paint(HDC target) {
     };
     fill(client, RGB(0, 0, 0));  // the border: one pixel at any DPI, as the system draws its own
     fill(RECT{1, 1, w - 1, h - 1}, backColor_);
-    // The bar ends before x = (w - 1) * P / 100: at 100 it fills the interior.
-    const int barEnd = int(std::int64_t(w - 1) * shownPercent() / 100);
+    const int barEnd = value_.barEnd(w);
     if (barEnd > 1) fill(RECT{1, 1, barEnd, h - 1}, foreColor_);
 
     // The text goes on as a mask in the inverse of its colour, XORed in:

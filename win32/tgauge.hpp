@@ -6,6 +6,7 @@
 #include <string>
 
 #include "accessible.hpp"
+#include "gauge_value.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {
@@ -15,11 +16,11 @@ public:
     explicit TGauge(TForm* owner);
     ~TGauge() override;
 
-    [[nodiscard]] int minValue() const noexcept { return minValue_; }
+    [[nodiscard]] int minValue() const noexcept { return value_.minValue(); }
     void setMinValue(int value);
-    [[nodiscard]] int maxValue() const noexcept { return maxValue_; }
+    [[nodiscard]] int maxValue() const noexcept { return value_.maxValue(); }
     void setMaxValue(int value);
-    [[nodiscard]] int progress() const noexcept { return progress_; }
+    [[nodiscard]] int progress() const noexcept { return value_.progress(); }
     // Repaints at once, without the message loop, only when the whole
     // percentage changes: a run of any length paints at most 101 times.
     void setProgress(int value);
@@ -35,19 +36,16 @@ public:
     [[nodiscard]] HFONT font() const noexcept { return font_; }
     void dpiChanged() override;
 
-    // (progress - min) * 100 / (max - min), truncated; 0 when max equals min.
-    [[nodiscard]] int percentDone() const noexcept;
+    // As components::GaugeValue computes them.
+    [[nodiscard]] int percentDone() const noexcept { return value_.percentDone(); }
     // What the gauge writes across itself, such as "57%".
     [[nodiscard]] std::wstring text() const;
-    // How many times the gauge has painted itself.
-    [[nodiscard]] int paintCount() const noexcept { return paintCount_; }
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HDC target);
-    void valueChanged(int oldPercent);
+    void percentChanged();
     void updateFont();
-    [[nodiscard]] int shownPercent() const noexcept;
 
     // AccessibleSource
     [[nodiscard]] HWND accessibleWindow() const override { return handle(); }
@@ -56,16 +54,13 @@ private:
     [[nodiscard]] std::wstring value(long) const override { return text(); }
     [[nodiscard]] long state(long) const override;
 
-    int minValue_ = 0;
-    int maxValue_ = 100;
-    int progress_ = 0;
+    components::GaugeValue value_;
     TColor foreColor_ = RGB(0, 0, 0);
     TColor backColor_ = RGB(255, 255, 255);
     TColor textColor_ = RGB(0, 0, 0);
     std::wstring fontFamily_ = L"MS Sans Serif";
     int fontPixelHeight_ = 11;
     HFONT font_ = nullptr;
-    int paintCount_ = 0;
     AccessibleObject accessible_{*this};
 };
 

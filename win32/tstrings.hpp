@@ -6,18 +6,12 @@
 
 namespace widgets {
 
-class TEdit;
-
-class TStrings : public LineItems {
+class TStrings : public components::LineItems {
 public:
     using LineItems::LineItems;
 
     // A line as shown (UTF-16).
     [[nodiscard]] std::wstring displayText(std::size_t i) const;
-
-    using LineItems::add;
-    // Appends the line editor's text, sharing its source list's bytes.
-    void add(const TEdit& editor);
 };
 
 }  // namespace widgets

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../process.hpp"
-#include "dialog_seam.hpp"
+#include "recorded_dialogs.hpp"
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/line_file.hpp"
 #include "torbl.hpp"
@@ -62,12 +62,20 @@ LRESULT CALLBACK watchDialog(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
+// The gauge's repaints, counted from outside it.
+int gaugePaints = 0;
+
+LRESULT CALLBACK countPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_PAINT) ++gaugePaints;
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
 // From the dialog's close to the results window painted.
 double runForm(const std::wstring& path) {
     auto form = std::make_unique<TORBL>();
     form->show();
     pump();
-    widgets::DialogSeam::onOpenDialogShown = [&](HWND dialog) {
+    widgets::RecordedDialogs::onOpenDialogShown = [&](HWND dialog) {
         SetWindowSubclass(dialog, watchDialog, 1, 0);
         SendMessageW(dialog, CDM_SETCONTROLTEXT, GetDlgItem(dialog, cmb13) ? cmb13 : edt1, LPARAM(path.c_str()));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -76,8 +84,8 @@ double runForm(const std::wstring& path) {
     form->repaint();  // the results window's first paint, list included
     GdiFlush();
     const LARGE_INTEGER painted = now();
-    widgets::DialogSeam::onOpenDialogShown = nullptr;
-    widgets::DialogSeam::takeOpenFiles();
+    widgets::RecordedDialogs::onOpenDialogShown = nullptr;
+    widgets::RecordedDialogs::takeOpenFiles();
     if (!form->m2->isVisible()) throw std::runtime_error("the run did not reach the results window");
     return millisecondsBetween(dialogClosed, painted);
 }
@@ -87,6 +95,8 @@ void printFormPhases(const std::string& path) {
     auto form = std::make_unique<TORBL>();
     form->show();
     pump();
+    gaugePaints = 0;
+    SetWindowSubclass(form->pro->handle(), countPaints, 1, 0);
     const LARGE_INTEGER start = now();
     form->m1->items().loadFromFile(path);
     const LARGE_INTEGER loaded = now();
@@ -111,7 +121,7 @@ void printFormPhases(const std::string& path) {
     const LARGE_INTEGER painted = now();
     std::fprintf(stderr, "load %.1f clean %.1f show %.1f paint %.1f (gauge painted %d times)\n",
                  millisecondsBetween(start, loaded), millisecondsBetween(loaded, cleaned),
-                 millisecondsBetween(cleaned, shown), millisecondsBetween(shown, painted), form->pro->paintCount());
+                 millisecondsBetween(cleaned, shown), millisecondsBetween(shown, painted), gaugePaints);
 }
 
 // The core alone: load, clean every line, save.

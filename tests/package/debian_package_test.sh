@@ -48,7 +48,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-source "$(dirname "${BASH_SOURCE[0]}")/../e2e/x_session.sh"
+source "$REPO/tests/e2e/x_session.sh"
 
 # --- made by the one command ---------------------------------------------
 if ! bash "$REPO/scripts/package.sh" >"$WORK/package.log" 2>&1; then
@@ -61,6 +61,21 @@ if [[ $package == /*/orbelin_*.deb && -f $package ]]; then
 else
     fail "scripts/package.sh's last line is not the package's path: $package"
     exit 1
+fi
+
+# No test seam in the program: CPack strips the packaged copy, so the
+# program as built for the package is read before that, by its symbols.
+built=$REPO/build/package/qt/orbelin
+test_only=$(paste -sd '|' "$(dirname "${BASH_SOURCE[0]}")/test_only_names.txt")
+symbols=$(nm -C "$built" 2>/dev/null || true)
+if [[ -z $symbols ]]; then
+    fail "no symbols to read in $built"
+elif ! grep -q 'widgets::DialogSeam::messageBox' <<<"$symbols" || ! grep -q 'widgets::showMessageBox' <<<"$symbols"; then
+    fail "the program does not show its dialogs through the real seam"
+elif grep -qE "$test_only" <<<"$symbols"; then
+    fail "the program holds test seam code: $(grep -oE "$test_only" <<<"$symbols" | sort -u | tr '\n' ' ')"
+else
+    pass "the program has the real dialogs and none of the tests' seams"
 fi
 
 lintian "$package" >"$WORK/lintian.log" 2>&1 || true

@@ -60,5 +60,17 @@ for exe in "${programs[@]}"; do
     done
 done
 
+# No test seam in the program: it is stripped, so the linker's map of it
+# says what went in. The program's dialogs are the real ones, and none of
+# the test seams' recording or scripting is there.
+map=$build/win32/orbelin.map
+if [[ ! -f $map ]]; then
+    fail "no linker map at $map"
+elif ! grep -q '(dialog_seam\.cpp\.obj)' "$map"; then
+    fail "the program does not link the real dialogs (orbelin::dialog_seam)"
+elif grep -qE "$(paste -sd '|' "$here/test_only_names.txt")" "$map"; then
+    fail "the program holds test seam code: $(grep -oE "$(paste -sd '|' "$here/test_only_names.txt")" "$map" | sort -u | tr '\n' ' ')"
+fi
+
 ((failures == 0)) || exit 1
 echo "ok: $zip"

@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "application.hpp"
-#include "dialog_seam.hpp"
 #include "components.hpp"
 #include "line_text.hpp"
+#include "scripted_dialogs.hpp"
 #include "orbelin/line_list.hpp"
 #include "tbutton.hpp"
 #include "tedit.hpp"
@@ -17,24 +17,28 @@
 #include "tstrings.hpp"
 
 using namespace widgets;
+using components::EAbort;
+using components::PublishCutsAtEnd;
 
 class ComponentsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { DialogSeam::reset(); }
+    void init() { ScriptedDialogs::reset(); }
 
     void editorCutsLikeAnEditControlAndFillsTheClipboard() {
         TEdit ed;
         const std::string line = "{1025}{1090}Good evening.";
-        ed.setText(line);
-        ed.setSelStart(0);
-        ed.setSelLength(6);
-        ed.cutToClipboard();
-        QCOMPARE(ed.text(), std::string("{1090}Good evening."));
-        ed.setSelStart(0);  // an empty selection cuts nothing and leaves the clipboard
-        ed.cutToClipboard();
-        QCOMPARE(ed.text(), std::string("{1090}Good evening."));
-        ed.publishCuts();
+        {
+            const PublishCutsAtEnd publish(ed);
+            ed.setText(line);
+            ed.setSelStart(0);
+            ed.setSelLength(6);
+            ed.cutToClipboard();
+            QCOMPARE(ed.text(), std::string("{1090}Good evening."));
+            ed.setSelStart(0);  // an empty selection cuts nothing and leaves the clipboard
+            ed.cutToClipboard();
+            QCOMPARE(ed.text(), std::string("{1090}Good evening."));
+        }
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{1025}"));
     }
 
@@ -95,7 +99,7 @@ private slots:
         f1.setFindText(QStringLiteral("{"));
         QCOMPARE(f1.findBytes(), std::string("{"));
         f1.setFindText(QString(300, QLatin1Char('x')));
-        QCOMPARE(f1.findText().size(), 255);  // a find text holds at most 255 characters
+        QCOMPARE(f1.findText().size(), 255);  // the shared limit of a find text
         QObject* seen = nullptr;
         f1.onFind = [&](QObject* sender) { seen = sender; };
         QVERIFY(f1.onFind(this));
@@ -104,7 +108,7 @@ private slots:
         // A handler's error stops at the event: shown, and reported as a failed call.
         f1.onFind = [](QObject*) { throw std::runtime_error("Unable to insert a line"); };
         QVERIFY(!f1.onFind(this));
-        const auto messages = DialogSeam::takeMessages();
+        const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 1u);
         QCOMPARE(messages[0].text, QStringLiteral("Unable to insert a line."));
         QVERIFY(!f1.isVisibleTo(nullptr));
@@ -119,14 +123,14 @@ private slots:
     void openDialogKeepsThePreviousNameWhenCancelled() {
         TOpenDialog op;
         op.setFileName(QStringLiteral("/films/a.sub"));
-        DialogSeam::queueOpenFile(std::nullopt);
+        ScriptedDialogs::queueOpenFile(std::nullopt);
         QVERIFY(!op.execute());
         QCOMPARE(op.fileName(), std::string("/films/a.sub"));
-        DialogSeam::queueOpenFile(QStringLiteral("/films/b.txt"), 1);
+        ScriptedDialogs::queueOpenFile(QStringLiteral("/films/b.txt"), 1);
         QVERIFY(op.execute());
         QCOMPARE(op.fileName(), std::string("/films/b.txt"));
         QCOMPARE(op.filterIndex(), 2);
-        QCOMPARE(DialogSeam::takeOpenFileRequests().size(), 2u);
+        QCOMPARE(ScriptedDialogs::takeOpenFileRequests().size(), 2u);
     }
 
     void buttonClickIsAnEventHandlerWithTheButtonAsSender() {
@@ -142,7 +146,7 @@ private slots:
         // emission would reach this test function instead.
         v.onClick = [](QObject*) { throw std::runtime_error("Cannot open file x"); };
         v.click();
-        const auto messages = DialogSeam::takeMessages();
+        const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 1u);
         QCOMPARE(messages[0].text, QStringLiteral("Cannot open file x."));
     }
@@ -174,9 +178,9 @@ private slots:
             if (asked == 2) throw std::runtime_error("Stream write error");
         };
         QVERIFY(!form.close());
-        QCOMPARE(DialogSeam::takeMessages().size(), 0u);  // EAbort is silent
+        QCOMPARE(ScriptedDialogs::takeMessages().size(), 0u);  // EAbort is silent
         QVERIFY(!form.close());
-        QCOMPARE(DialogSeam::takeMessages().size(), 1u);
+        QCOMPARE(ScriptedDialogs::takeMessages().size(), 1u);
         QVERIFY(form.close());
         QCOMPARE(asked, 3);
     }
@@ -184,7 +188,6 @@ private slots:
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
-    DialogSeam::setScripted(true);
     ComponentsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -12,14 +12,15 @@
 #include <sys/resource.h>
 
 #include "application.hpp"
-#include "dialog_seam.hpp"
 #include "components.hpp"
+#include "event_handlers.hpp"
+#include "scripted_dialogs.hpp"
 #include "orbelin/clean_lines.hpp"
 #include "orbelin/line_file.hpp"
 #include "rule_cases.hpp"
 #include "torbl.hpp"
 
-using widgets::DialogSeam;
+using widgets::ScriptedDialogs;
 using widgets::MessageRequest;
 
 namespace {
@@ -65,18 +66,18 @@ private:
 
     // Presses Start with the open dialog answering `fileName`.
     void runOn(const QString& fileName) {
-        DialogSeam::queueOpenFile(fileName);
+        ScriptedDialogs::queueOpenFile(fileName);
         form->v->click();
     }
 
     QString onlyMessageText() {
-        const auto messages = DialogSeam::takeMessages();
+        const auto messages = ScriptedDialogs::takeMessages();
         return messages.size() == 1 ? messages.front().text : QStringLiteral("<%1 messages>").arg(messages.size());
     }
 
 private slots:
     void init() {
-        DialogSeam::reset();
+        ScriptedDialogs::reset();
         dir = std::make_unique<QTemporaryDir>();
         form = std::make_unique<TORBL>();
         ORBL = form.get();
@@ -87,7 +88,7 @@ private slots:
     void cleanup() {
         ORBL = nullptr;
         form.reset();
-        QCOMPARE(DialogSeam::takeMessages().size(), 0u);  // every box was checked by its test
+        QCOMPARE(ScriptedDialogs::takeMessages().size(), 0u);  // every box was checked by its test
     }
 
     void compactWindowIsCreatedFromTheFormDescription() {
@@ -146,19 +147,19 @@ private slots:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QCOMPARE(QApplication::focusWidget(), form->v);
-        DialogSeam::queueOpenFile(std::nullopt);
+        ScriptedDialogs::queueOpenFile(std::nullopt);
         // Through the window, as the platform delivers keys, so shortcuts apply too.
         QTest::keyClick(form->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         // A mnemonic shortcut animates the click, so it lands a moment later.
         std::size_t requests = 0;
-        QTRY_VERIFY((requests += DialogSeam::takeOpenFileRequests().size()) >= 1);
+        QTRY_VERIFY((requests += ScriptedDialogs::takeOpenFileRequests().size()) >= 1);
         QCOMPARE(requests, 1u);
     }
 
     void openDialogIsAskedWithItsSettings() {
-        DialogSeam::queueOpenFile(std::nullopt);
+        ScriptedDialogs::queueOpenFile(std::nullopt);
         form->v->click();
-        const auto requests = DialogSeam::takeOpenFileRequests();
+        const auto requests = ScriptedDialogs::takeOpenFileRequests();
         QCOMPARE(requests.size(), 1u);
         QCOMPARE(requests[0].title, QStringLiteral("Deschide fiserul Subtitrat...."));
         QCOMPARE(requests[0].filters, QStringList({"Subtitrari (*.txt *.sub)", "Alte Tipuri (*)"}));
@@ -167,12 +168,12 @@ private slots:
         QVERIFY(form->v->isEnabled());
 
         // The file name and the filter chosen last are offered next time.
-        DialogSeam::queueOpenFile(path("missing.txt"), 1);
+        ScriptedDialogs::queueOpenFile(path("missing.txt"), 1);
         form->v->click();
         QCOMPARE(onlyMessageText(), QStringLiteral("Cannot open file %1.").arg(path("missing.txt")));
-        DialogSeam::queueOpenFile(std::nullopt);
+        ScriptedDialogs::queueOpenFile(std::nullopt);
         form->v->click();
-        const auto again = DialogSeam::takeOpenFileRequests();
+        const auto again = ScriptedDialogs::takeOpenFileRequests();
         QCOMPARE(again.size(), 2u);
         QCOMPARE(again[1].fileName, path("missing.txt"));
         QCOMPARE(again[1].filterIndex, 1);
@@ -253,7 +254,7 @@ private slots:
         writeAll(path("mark.sub"), QByteArray("\xFF\xFE", 2));
         runOn(path("mark.sub"));
         QCOMPARE(form->m2->items().count(), 0u);
-        DialogSeam::queueAnswer(QMessageBox::Yes);
+        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
         QVERIFY(form->close());
         QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
         QCOMPARE(readAll(path("mark.sub.clean")), QByteArray("\xFF\xFE", 2));
@@ -263,13 +264,13 @@ private slots:
         writeAll(path("film.sub"), "{1}{2}precious\r\n");
         QVERIFY(QFile::link(path("film.sub"), path("film.sub.clean")));
         runOn(path("film.sub"));
-        DialogSeam::queueAnswer(QMessageBox::Yes);
+        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
         QVERIFY(!form->close());
-        const auto messages = DialogSeam::takeMessages();
+        const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 2u);
         QCOMPARE(messages[1].text, QStringLiteral("Cannot create file %1.").arg(path("film.sub.clean")));
         QCOMPARE(readAll(path("film.sub")), QByteArray("{1}{2}precious\r\n"));
-        DialogSeam::queueAnswer(QMessageBox::No);
+        ScriptedDialogs::queueAnswer(QMessageBox::No);
         QVERIFY(form->close());
         QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
     }
@@ -284,18 +285,18 @@ private slots:
         limit.rlim_cur = 4096;
         const auto previous = std::signal(SIGXFSZ, SIG_DFL);  // its default action ends the program
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        DialogSeam::queueAnswer(QMessageBox::Yes);
+        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
         const bool closed = form->close();
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
         QVERIFY(!closed);
-        const auto messages = DialogSeam::takeMessages();
+        const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 2u);
         QCOMPARE(messages[1].text, QStringLiteral("Stream write error."));
         QVERIFY(form->isVisible());
         QCOMPARE(readAll(path("big.sub.clean")), QByteArray("previous"));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary
-        DialogSeam::queueAnswer(QMessageBox::No);
+        ScriptedDialogs::queueAnswer(QMessageBox::No);
         QVERIFY(form->close());
         QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
     }
@@ -336,7 +337,7 @@ private slots:
     }
 
     void aCancelledDialogChangesNothing() {
-        DialogSeam::queueOpenFile(std::nullopt);
+        ScriptedDialogs::queueOpenFile(std::nullopt);
         form->v->click();
         QVERIFY(form->v->isEnabled());
         QCOMPARE(form->caption(), QStringLiteral("Orbelin 1.0"));
@@ -361,7 +362,7 @@ private slots:
         // A cancelled dialog draws nothing extra.
         counter.paints = 0;
         form->installEventFilter(&counter);
-        DialogSeam::queueOpenFile(std::nullopt);
+        ScriptedDialogs::queueOpenFile(std::nullopt);
         form->v->click();
         QCOMPARE(counter.paints, 0);
         form->removeEventFilter(&counter);
@@ -369,7 +370,7 @@ private slots:
 
     void aMissingFileIsReportedAndStartStaysEnabled() {
         runOn(path("nope.sub"));
-        const auto messages = DialogSeam::takeMessages();
+        const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 1u);
         QCOMPARE(messages[0].caption, widgets::application()->title());
         QCOMPARE(messages[0].text, QStringLiteral("Cannot open file %1.").arg(path("nope.sub")));
@@ -413,9 +414,9 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{2}"));
 
         // Half the lines must not replace the whole older result: no question.
-        DialogSeam::queueAnswer(QMessageBox::Yes);
+        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
         QVERIFY(form->close());
-        QCOMPARE(DialogSeam::takeMessages().size(), 0u);
+        QCOMPARE(ScriptedDialogs::takeMessages().size(), 0u);
         QCOMPARE(readAll(path("in.sub.clean")), QByteArray("a complete older result\r\n"));
     }
 
@@ -436,9 +437,9 @@ private slots:
         writeAll(path("s.sub.clean"), "previous");  // Yes replaces it without asking
         runOn(path("s.sub"));
 
-        DialogSeam::queueAnswer(QMessageBox::StandardButton(answer));
+        ScriptedDialogs::queueAnswer(QMessageBox::StandardButton(answer));
         QCOMPARE(form->close(), closes);
-        const auto messages = DialogSeam::takeMessages();
+        const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 1u);  // the question, and no error box (Cancel is silent)
         QCOMPARE(messages[0].caption, QStringLiteral("Confirm"));
         QCOMPARE(messages[0].icon, QMessageBox::Question);
@@ -451,7 +452,7 @@ private slots:
             QVERIFY(form->isVisible());
             QCOMPARE(form->m2->items().count(), 3u);
             QCOMPARE(form->caption(), QStringLiteral("s.sub - Orbelin 1.0"));
-            DialogSeam::queueAnswer(QMessageBox::No);
+            ScriptedDialogs::queueAnswer(QMessageBox::No);
             QVERIFY(form->close());
             QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
         }
@@ -462,9 +463,9 @@ private slots:
         runOn(path("f.sub"));
         QVERIFY(QDir(dir->path()).mkdir("f.sub.clean"));  // a folder where the output should go
 
-        DialogSeam::queueAnswer(QMessageBox::Yes);
+        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
         QVERIFY(!form->close());
-        auto messages = DialogSeam::takeMessages();
+        auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 2u);
         QCOMPARE(messages[1].text, QStringLiteral("Cannot create file %1.").arg(path("f.sub.clean")));
         QCOMPARE(messages[1].icon, QMessageBox::Critical);
@@ -472,7 +473,7 @@ private slots:
         QCOMPARE(form->m2->items().count(), 1u);
 
         QVERIFY(QDir(dir->path()).rmdir("f.sub.clean"));
-        DialogSeam::queueAnswer(QMessageBox::Yes);
+        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
         QVERIFY(form->close());
         QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
         QCOMPARE(readAll(path("f.sub.clean")), QByteArray("x\r\n"));
@@ -484,13 +485,14 @@ private slots:
 class ApplicationTest : public QObject {
     Q_OBJECT
 private slots:
+    // The rule is the shared components::programTitle; here, that the
+    // application applies it with Qt's letter case to argv[0].
     void titleComesFromTheProgramFile_data() {
         QTest::addColumn<QString>("programPath");
         QTest::addColumn<QString>("title");
         QTest::newRow("installed") << "/usr/bin/orbelin" << "Orbelin";
-        QTest::newRow("upper case with extension") << "C:/Tools/ORBELIN.EXE" << "Orbelin";
-        QTest::newRow("everything from the first dot goes") << "./my.tool.bin" << "My";
-        QTest::newRow("bare") << "x" << "X";
+        QTest::newRow("letters past ASCII") << QStringLiteral(u"/opt/\u00C9CRAN.BIN") << QStringLiteral(u"\u00C9cran");
+        QTest::newRow("a backslash is no folder here") << "C:\\Tools\\ORBELIN.EXE" << "C:\\tools\\orbelin";
     }
     void titleComesFromTheProgramFile() {
         QFETCH(QString, programPath);
@@ -498,49 +500,31 @@ private slots:
         QCOMPARE(widgets::TApplication::titleFromProgramPath(programPath), title);
     }
 
-    void errorBoxAddsAPeriodOnlyWhenNeeded_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "Cannot open file a" << "Cannot open file a.";
-        QTest::newRow("period") << "Done." << "Done.";
-        QTest::newRow("bang") << "Stop!" << "Stop!";        // '!' is below '.'
-        QTest::newRow("space") << "Trailing " << "Trailing ";
-        QTest::newRow("slash") << "Path /" << "Path /.";    // '/' is above '.'
-        QTest::newRow("question") << "Really?" << "Really?.";
-        QTest::newRow("empty") << "" << "";
-    }
-    void errorBoxAddsAPeriodOnlyWhenNeeded() {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(widgets::errorBoxText(message), shown);
-    }
-
     void eventHandlerErrorsAreShownButEAbortIsSilent() {
-        DialogSeam::reset();
-        QVERIFY(!widgets::dispatchEvent([] { throw widgets::EAbort(); }));
-        QCOMPARE(DialogSeam::takeMessages().size(), 0u);
-        QVERIFY(!widgets::dispatchEvent([] { throw std::runtime_error("Disk on fire"); }));
-        const auto messages = DialogSeam::takeMessages();
+        ScriptedDialogs::reset();
+        QVERIFY(!components::dispatchEvent([] { throw components::EAbort(); }));
+        QCOMPARE(ScriptedDialogs::takeMessages().size(), 0u);
+        QVERIFY(!components::dispatchEvent([] { throw std::runtime_error("Disk on fire"); }));
+        const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 1u);
         QCOMPARE(messages[0].text, QStringLiteral("Disk on fire."));
         QCOMPARE(messages[0].caption, widgets::application()->title());
-        QVERIFY(widgets::dispatchEvent([] {}));
+        QVERIFY(components::dispatchEvent([] {}));
     }
 
     void exceptionsEscapingAnyEventAreCaughtWhereEventsAreDispatched() {
-        DialogSeam::reset();
+        ScriptedDialogs::reset();
         struct Throwing : QObject {
             bool event(QEvent*) override { throw std::runtime_error("from an event"); }
         } target;
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&target, &event);
-        QCOMPARE(DialogSeam::takeMessages().size(), 1u);
+        QCOMPARE(ScriptedDialogs::takeMessages().size(), 1u);
     }
 };
 
 int main(int argc, char** argv) {
     widgets::TApplication app(argc, argv);
-    DialogSeam::setScripted(true);
     int failures = 0;
     {
         ApplicationTest test;

@@ -1,5 +1,6 @@
-// The progress gauge: its pixels at known percentages, the inverted text,
-// the percentage arithmetic and how often it repaints.
+// The progress gauge: its pixels at known percentages, the inverted text and
+// how often it repaints. The percentage's arithmetic is the shared
+// components::GaugeValue's, tested in tests/components.
 #include <QImage>
 #include <QTest>
 #include <climits>
@@ -64,8 +65,6 @@ private slots:
     void clampsWhatItDraws();
     void textInvertsWhatIsBeneathIt_data();
     void textInvertsWhatIsBeneathIt();
-    void percentDoneTruncates_data();
-    void percentDoneTruncates();
     void repaintsOncePerPercentOfAMillionSteps();
     void skipsRepaintsNobodyWouldSee();
 };
@@ -185,36 +184,6 @@ void GaugeTest::textInvertsWhatIsBeneathIt() {
         for (int x = 1; x < kWidth - 1; ++x)
             if (!allowed.contains(image.pixel(x, y)))
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3").arg(x).arg(y).arg(image.pixel(x, y), 8, 16)));
-}
-
-void GaugeTest::percentDoneTruncates_data() {
-    QTest::addColumn<int>("minValue");
-    QTest::addColumn<int>("maxValue");
-    QTest::addColumn<int>("progress");
-    QTest::addColumn<int>("percent");
-    QTest::newRow("max equals min") << 5 << 5 << 7 << 0;
-    QTest::newRow("start") << 0 << 100 << 0 << 0;
-    QTest::newRow("1 of 3") << 0 << 3 << 1 << 33;
-    QTest::newRow("2 of 3") << 0 << 3 << 2 << 66;
-    QTest::newRow("end") << 0 << 3 << 3 << 100;
-    QTest::newRow("offset range") << 10 << 20 << 15 << 50;
-    QTest::newRow("just under one percent") << 0 << 1000000 << 9999 << 0;
-    QTest::newRow("one percent") << 0 << 1000000 << 10000 << 1;
-    QTest::newRow("whole int range") << INT_MIN << INT_MAX << INT_MAX << 100;
-    QTest::newRow("middle of the int range") << INT_MIN << INT_MAX << 0 << 50;
-    QTest::newRow("past max") << 0 << 10 << 25 << 250;
-}
-
-void GaugeTest::percentDoneTruncates() {
-    QFETCH(int, minValue);
-    QFETCH(int, maxValue);
-    QFETCH(int, progress);
-    QFETCH(int, percent);
-    TGauge gauge;
-    gauge.setMinValue(minValue);
-    gauge.setMaxValue(maxValue);
-    gauge.setProgress(progress);
-    QCOMPARE(gauge.percentDone(), percent);
 }
 
 void GaugeTest::repaintsOncePerPercentOfAMillionSteps() {

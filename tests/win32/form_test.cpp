@@ -8,7 +8,7 @@
 
 #include "../rule_cases.hpp"
 #include "application.hpp"
-#include "dialog_seam.hpp"
+#include "recorded_dialogs.hpp"
 #include "test_support.hpp"
 #include "torbl.hpp"
 #include "tstrings.hpp"
@@ -23,8 +23,8 @@ constexpr wchar_t kQuestion[] = L"Salvati Fisierul Subtitrat curatat ?";
 
 struct FormFixture : ::testing::Test {
     void SetUp() override {
-        widgets::DialogSeam::takeMessageBoxes();
-        widgets::DialogSeam::takeOpenFiles();
+        widgets::RecordedDialogs::takeMessageBoxes();
+        widgets::RecordedDialogs::takeOpenFiles();
         form = std::make_unique<TORBL>();
         form->show();
         pump();
@@ -137,7 +137,9 @@ TEST_F(FormFixture, TaskbarShowsTheApplicationNotTheForm) {
     GetWindowTextW(app, title, 64);
     EXPECT_EQ(std::wstring(title), titleOfThisProgram());
     EXPECT_EQ(widgets::TApplication::titleFromProgramPath(L"C:\\Program Files\\x\\ORBELIN.EXE"), "Orbelin");
-    EXPECT_EQ(widgets::TApplication::titleFromProgramPath(L"d:\\orbelin.v2.exe"), "Orbelin");
+    // The rule is the shared components::programTitle; here, with the
+    // system's letter case, past ASCII too.
+    EXPECT_EQ(widgets::TApplication::titleFromProgramPath(L"d:\\\u00C9CRAN.v2.exe"), "\xC3\x89" "cran");
     const HICON mainIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     ASSERT_NE(mainIcon, nullptr) << "the MAINICON resource";
     EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(app, GCLP_HICON)), mainIcon);
@@ -225,7 +227,7 @@ TEST_F(FormFixture, OpenDialogAsDescribedRemembersNameAndFilter) {
         EXPECT_EQ(third.fileName, L"missing.sub");
         ASSERT_EQ(boxes.shown().size(), 1u);
     }
-    const auto requests = widgets::DialogSeam::takeOpenFiles();
+    const auto requests = widgets::RecordedDialogs::takeOpenFiles();
     ASSERT_EQ(requests.size(), 3u);
     const auto& r = requests[0];
     EXPECT_EQ(r.filter, std::wstring(L"Subtitrari\0*.txt;*.sub\0Alte Tipuri\0*.*\0\0", 40));
@@ -255,13 +257,13 @@ TEST_F(FormFixture, UnreadableFileShowsTheErrorBoxAndKeepsStart) {
     EXPECT_EQ(boxes.shown()[0].caption, titleOfThisProgram());
     EXPECT_EQ(boxes.shown()[0].text, L"Cannot open file " + missing + L".");
     EXPECT_EQ(boxes.shown()[0].buttons, std::vector<int>{IDOK});
-    const auto shown = widgets::DialogSeam::takeMessageBoxes();
+    const auto shown = widgets::RecordedDialogs::takeMessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].flags, UINT(MB_ICONSTOP | MB_OK));
     EXPECT_TRUE(form->v->isEnabled());
     EXPECT_EQ(form->m1->items().count(), 0u);
     EXPECT_TRUE(closeWith({})) << "no run: the form closes without a question";
-    EXPECT_TRUE(widgets::DialogSeam::takeMessageBoxes().empty());
+    EXPECT_TRUE(widgets::RecordedDialogs::takeMessageBoxes().empty());
 }
 
 TEST_F(FormFixture, TypedNameWithoutExtensionOpensTheFileWithADefaultExtension) {
@@ -484,7 +486,7 @@ TEST_P(CloseAnswers, QuestionDecides) {
     EXPECT_EQ(shown[0].buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
     EXPECT_EQ(shown[0].focusedButton, IDYES) << "Yes is the default";
     EXPECT_TRUE(shown[0].ownerDisabled) << "the box is modal over the window";
-    const auto records = widgets::DialogSeam::takeMessageBoxes();
+    const auto records = widgets::RecordedDialogs::takeMessageBoxes();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].flags & (MB_TYPEMASK | MB_ICONMASK), UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
     if (c.saves) {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "clipboard.hpp"
-#include "dialog_seam.hpp"
+#include "recorded_dialogs.hpp"
 #include "text.hpp"
 
 namespace testing_windows {
@@ -112,7 +112,7 @@ void CALLBACK MessageBoxes::answerLater(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 OpenDialogs::OpenDialogs(std::vector<OpenAnswer> answers) : answers_(std::move(answers)) {
-    widgets::DialogSeam::onOpenDialogShown = [this](HWND dialog) {
+    widgets::RecordedDialogs::onOpenDialogShown = [this](HWND dialog) {
         ShownOpenDialog shown;
         shown.caption = windowText(dialog);
         const HWND types = GetDlgItem(dialog, cmb1);
@@ -145,7 +145,7 @@ OpenDialogs::OpenDialogs(std::vector<OpenAnswer> answers) : answers_(std::move(a
     };
 }
 
-OpenDialogs::~OpenDialogs() { widgets::DialogSeam::onOpenDialogShown = nullptr; }
+OpenDialogs::~OpenDialogs() { widgets::RecordedDialogs::onOpenDialogShown = nullptr; }
 
 namespace {
 

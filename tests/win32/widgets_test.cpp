@@ -10,9 +10,11 @@
 #include "accessible.hpp"
 #include "test_support.hpp"
 #include "tcoollistbox.hpp"
+#include "tfinddialog.hpp"
 #include "tform.hpp"
 #include "tgauge.hpp"
 
+#include <commctrl.h>
 #include <oleacc.h>
 
 using namespace testing_windows;
@@ -24,6 +26,27 @@ constexpr COLORREF kSilver = RGB(192, 192, 192);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 COLORREF inverse(COLORREF c) { return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)); }
+
+// Counts the paints a window receives, as they arrive, from outside it.
+class PaintCounter {
+public:
+    explicit PaintCounter(HWND window) : window_(window) {
+        SetWindowSubclass(window_, &PaintCounter::proc, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~PaintCounter() { RemoveWindowSubclass(window_, &PaintCounter::proc, 1); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    [[nodiscard]] int count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+        if (message == WM_PAINT) ++reinterpret_cast<PaintCounter*>(self)->count_;
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND window_;
+    int count_ = 0;
+};
 
 struct Widgets : ::testing::Test {
     Widgets() {
@@ -101,6 +124,15 @@ TEST_F(GaugeTest, PixelsAtSeveralPercentages) {
     }
 }
 
+// The find dialog holds its marker to the shared limit of a find text.
+TEST_F(Widgets, FindDialogHoldsAtMost255Characters) {
+    auto* f1 = new widgets::TFindDialog(form.get());  // the form owns it
+    f1->setFindText("{");
+    EXPECT_EQ(f1->findBytes(), "{");
+    f1->setFindText(std::string(300, 'x'));
+    EXPECT_EQ(f1->findText().size(), 255u);
+}
+
 TEST_F(GaugeTest, TextStraddlingTheBarEndInvertsBothSides) {
     gauge->setMaxValue(2);
     gauge->setProgress(1);  // 50%: the text's middle sits on the bar's end
@@ -116,22 +148,13 @@ TEST_F(GaugeTest, TextStraddlingTheBarEndInvertsBothSides) {
 
 TEST_F(GaugeTest, RepaintsOnlyWhenTheWholePercentageChanges) {
     gauge->setMaxValue(100000);
-    const int before = gauge->paintCount();
+    const PaintCounter paints(gauge->handle());
     for (int i = 1; i <= 100000; ++i) gauge->setProgress(i);
-    EXPECT_EQ(gauge->paintCount() - before, 100);
+    EXPECT_EQ(paints.count(), 100);
     EXPECT_EQ(gauge->text(), L"100%");
     // Without a new percentage, nothing is painted.
-    const int after = gauge->paintCount();
     gauge->setProgress(100000);
-    EXPECT_EQ(gauge->paintCount(), after);
-}
-
-TEST_F(GaugeTest, PercentageRules) {
-    gauge->setMaxValue(0);
-    EXPECT_EQ(gauge->percentDone(), 0) << "maximum equal to minimum";
-    gauge->setMaxValue(3);
-    gauge->setProgress(2);
-    EXPECT_EQ(gauge->percentDone(), 66) << "truncated";
+    EXPECT_EQ(paints.count(), 100);
 }
 
 template <class T>
