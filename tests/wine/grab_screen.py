@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Saves the X screen named by DISPLAY as a PNG: python3 grab_screen.py OUT.png
+"""Saves the X screen named by DISPLAY as a PNG: python3 grab_screen.py OUT.png,
+or only the area W x H at X, Y of it: python3 grab_screen.py OUT.png X Y W H,
 or prints one pixel's colour as "R G B": python3 grab_screen.py --pixel X Y.
 Uses libX11 through ctypes and zlib, so it needs no image tool."""
 import ctypes
@@ -61,8 +62,12 @@ if __name__ == "__main__":
         _, _, d = grab(int(sys.argv[2]), int(sys.argv[3]), (1, 1))
         print(d[1], d[2], d[3])
         sys.exit(0)
-    if len(sys.argv) != 2:
-        sys.exit("usage: grab_screen.py OUT.png | --pixel X Y")
-    w, h, d = grab()
+    if len(sys.argv) not in (2, 6):
+        sys.exit("usage: grab_screen.py OUT.png [X Y W H] | --pixel X Y")
+    if len(sys.argv) == 6:
+        x, y, w, h = map(int, sys.argv[2:])
+        w, h, d = grab(x, y, (w, h))
+    else:
+        w, h, d = grab()
     with open(sys.argv[1], "wb") as f:
         f.write(png(w, h, d))

@@ -60,7 +60,8 @@ key() {
     sleep 0.8
 }
 
-shot() { python3 "$here/grab_screen.py" "$shots/$1.png" || true; }
+# shot NAME [X Y W H]: the screen, or only that area of it.
+shot() { python3 "$here/grab_screen.py" "$shots/$1.png" "${@:2}" || true; }
 
 # The program ended by itself within WAIT seconds.
 ends() { wait_for stopped; }
@@ -88,10 +89,15 @@ printf 'Good evening.\r\nHow are you?\r\nBye.\r\n' >"$work/expected"
 printf '%s' "$subtitle" >"$work/one.sub"
 start_program
 shot compact
+# The README's pictures: the window alone, centred on the 1024 x 768
+# desktop at start and at 120, 75 with the question over it after a run.
+shot window-compact 325 349 373 69
 run_with s "$work/one.sub" s
 shot results
+shot window-results 110 65 570 420
 key alt+F4
 shot question
+shot window-question 110 65 590 420
 key Return
 ends || fail "Enter (Yes) did not end the program"
 cmp -s "$work/expected" "$work/one.sub.clean" ||
