@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "orbelin/clean_lines.hpp"
+#include "clean_whole_list.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_list.hpp"
 #include "process.hpp"

@@ -18,7 +18,7 @@
 
 #include "../process.hpp"
 #include "recorded_dialogs.hpp"
-#include "orbelin/clean_lines.hpp"
+#include "clean_whole_list.hpp"
 #include "orbelin/line_file.hpp"
 #include "torbl.hpp"
 

@@ -11,16 +11,4 @@ void appendCleaned(const LineEditor& editor, const LineList& source, LineList& r
     }
 }
 
-std::string cleanLines(const LineList& source, LineList& result, const Markers& markers) {
-    result.followFileOf(source);
-    result.reserve(result.size() + source.size());
-    LineEditor editor;
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        editor.setText(source[i]);
-        cleanInEditor(editor, markers);
-        appendCleaned(editor, source, result);
-    }
-    return std::string(editor.clipboard());
-}
-
 }  // namespace orbelin

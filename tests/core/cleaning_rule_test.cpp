@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "orbelin/clean_lines.hpp"
+#include "clean_whole_list.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/text_search.hpp"
 #include "rule_cases.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "line_file_helpers.hpp"
-#include "orbelin/clean_lines.hpp"
+#include "clean_whole_list.hpp"
 #include "orbelin/errors.hpp"
 #include "temp_dir.hpp"
 

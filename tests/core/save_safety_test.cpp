@@ -17,7 +17,7 @@
 
 #include "atomic_save.hpp"
 #include "core/stubs/posix/file_system.hpp"
-#include "orbelin/clean_lines.hpp"
+#include "clean_whole_list.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "temp_dir.hpp"

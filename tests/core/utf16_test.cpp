@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "orbelin/clean_lines.hpp"
+#include "clean_whole_list.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/wtf8.hpp"

@@ -15,7 +15,7 @@
 #include "components.hpp"
 #include "event_handlers.hpp"
 #include "scripted_dialogs.hpp"
-#include "orbelin/clean_lines.hpp"
+#include "clean_whole_list.hpp"
 #include "orbelin/line_file.hpp"
 #include "rule_cases.hpp"
 #include "torbl.hpp"
