@@ -11,7 +11,7 @@
 # Defaults: build/default and build/windows, both already built. ROUNDS
 # (default 11) sets the rounds. Runs in the Windows build's Wine session
 # when one is up (ctest's fixture, or wine_session.sh); otherwise starts one
-# of its own, about 45 s more.
+# of its own, about 20 s more.
 set -euo pipefail
 export LC_ALL=C
 rounds=${ROUNDS:-11}
@@ -25,33 +25,13 @@ for program in "$linux_driver" "$windows_driver" "$make_subtitles"; do
     [[ -f $program ]] || { echo "not built: $program" >&2; exit 2; }
 done
 
-source "$here/../tests/wine/wine_session.sh"
-session=$windows_build/wine
-own_session=
-if [[ ! -f $session/session.env ]]; then
-    session=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-wine-bench.XXXXXX")
-    own_session=1
-    wine_session_start "$session"
-fi
-work=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-wine-bench-files.XXXXXX")
-cleanup() {
-    rm -rf "$work"
-    if [[ -n $own_session ]]; then
-        wine_session_stop "$session"
-        rm -rf "$session"
-    fi
-}
-trap cleanup EXIT
-wine_session_use "$session"
+source "$here/wine_bench.sh"
 
 big=$work/subtitles-1m.sub
 "$make_subtitles" "$big" 1000000
 printf '{1}{2}x\r\n' >"$work/one.sub"
 cat "$big" >/dev/null
-# Wine reaches Linux paths through its drive Z:.
-winpath() { echo "Z:${1//\//\\}"; }
 
-now_us() { REPLY=${EPOCHREALTIME//[.,]/}; }
 declare -A wall_us
 run_timed() {
     local name=$1 start
@@ -63,9 +43,6 @@ run_timed() {
     now_us
     wall_us[$name]+="$((REPLY - start)) "
 }
-median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratios() { paste -d/ <(tr ' ' '\n' <<<"$1" | grep .) <(tr ' ' '\n' <<<"$2" | grep .) | awk -F/ '{ printf "%f ", $1 / $2 }'; }
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 
 # Untimed first runs; the outputs must be the same bytes.
 "$linux_driver" "$big" "$work/linux.out"

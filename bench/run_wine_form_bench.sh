@@ -12,7 +12,7 @@
 #
 # Default: build/windows, already built. ROUNDS (default 7) sets the
 # rounds. Runs in the build's Wine session when one is up (ctest's fixture,
-# or wine_session.sh); otherwise starts one of its own, about 45 s more.
+# or wine_session.sh); otherwise starts one of its own, about 20 s more.
 set -euo pipefail
 export LC_ALL=C
 rounds=${ROUNDS:-7}
@@ -25,37 +25,14 @@ for program in "$form_bench" "$driver" "$make_subtitles"; do
     [[ -f $program ]] || { echo "not built: $program" >&2; exit 2; }
 done
 
-source "$here/../tests/wine/wine_session.sh"
-session=$windows_build/wine
-own_session=
-if [[ ! -f $session/session.env ]]; then
-    session=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-wine-bench.XXXXXX")
-    own_session=1
-    wine_session_start "$session"
-fi
-work=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-wine-form-bench.XXXXXX")
-cleanup() {
-    rm -rf "$work"
-    if [[ -n $own_session ]]; then
-        wine_session_stop "$session"
-        rm -rf "$session"
-    fi
-}
-trap cleanup EXIT
-wine_session_use "$session"
+source "$here/wine_bench.sh"
 
-# Wine reaches Linux paths through its drive Z:.
-winpath() { echo "Z:${1//\//\\}"; }
 big=$work/subtitles-1m.sub
 wine "$make_subtitles" "$(winpath "$big")" 1000000
 cat "$big" >/dev/null
 
-now_us() { REPLY=${EPOCHREALTIME//[.,]/}; }
 declare -A ms
 add() { ms[$1]+="$2 "; }
-median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratios() { paste -d/ <(tr ' ' '\n' <<<"$1" | grep .) <(tr ' ' '\n' <<<"$2" | grep .) | awk -F/ '{ printf "%f ", $1 / $2 }'; }
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 
 # Untimed first runs.
 wine "$form_bench" "$(winpath "$big")" 1 >/dev/null

@@ -29,7 +29,6 @@ constexpr int kRowsPerNotch = 3;
 constexpr int kNotch = 120;  // QWheelEvent angle units in one wheel notch
 // Lines up to this many bytes are laid out whole; longer ones piece by piece.
 constexpr std::size_t kWholeLineBytes = 512;
-constexpr std::size_t kLongLinesKept = 256;
 // The scroll bar counts in ints; wider lines are reachable up to this pixel.
 constexpr double kWidestScrollable = std::numeric_limits<int>::max() / 2;
 }  // namespace
@@ -264,18 +263,7 @@ void TCoolListBox::paintRow(QPainter& painter, int row, int y, double textLeft, 
 }
 
 LongLine& TCoolListBox::longLine(std::size_t row) const {
-    const std::string_view line = items_.at(row);
-    const auto same = [&](const std::unique_ptr<LongLine>& known) {
-        return known->line().data() == line.data() && known->line().size() == line.size();
-    };
-    const auto found = std::find_if(longLines_.begin(), longLines_.end(), same);
-    if (found != longLines_.end()) {
-        longLines_.splice(longLines_.begin(), longLines_, found);
-    } else {
-        longLines_.push_front(std::make_unique<LongLine>(line, items_.lines().encoding()));
-        if (longLines_.size() > kLongLinesKept) longLines_.pop_back();
-    }
-    return *longLines_.front();
+    return longLines_.of(items_.at(row), items_.lines().encoding());
 }
 
 GlyphAdvances& TCoolListBox::advances() const {

@@ -6,12 +6,11 @@
 #include <QColor>
 #include <QPointer>
 #include <cstddef>
-#include <list>
-#include <memory>
 #include <optional>
 
 #include "glyph_advances.hpp"
 #include "long_line.hpp"
+#include "recent_long_lines.hpp"
 #include "tstrings.hpp"
 
 class QPainter;
@@ -141,7 +140,7 @@ private:
 
     // Lines too long to lay out on every paint, most recently used first,
     // and the character advances of the font they are measured in.
-    mutable std::list<std::unique_ptr<LongLine>> longLines_;
+    mutable components::RecentLongLines<LongLine, 256> longLines_;
     mutable std::optional<GlyphAdvances> advances_;
 };
 

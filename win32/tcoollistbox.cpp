@@ -20,7 +20,6 @@ constexpr UINT kWidenExtent = WM_APP + 7;
 // Lines up to this many bytes are decoded and drawn whole; longer ones
 // block by block, only where they are in view.
 constexpr std::size_t kWholeLineBytes = 4096;
-constexpr std::size_t kLongLinesKept = 64;
 constexpr int kRightMargin = 2;  // keeps the end of the widest line off the frame
 // The extent is an int; lines wider than this are reachable up to here.
 constexpr std::int64_t kWidestScrollable = std::numeric_limits<int>::max() / 2;
@@ -213,18 +212,7 @@ void TCoolListBox::scrollSideways(int pixels) {
 }
 
 LongLine& TCoolListBox::longLine(std::size_t row) const {
-    const std::string_view line = items_[row];
-    const auto same = [&](const std::unique_ptr<LongLine>& known) {
-        return known->line().data() == line.data() && known->line().size() == line.size();
-    };
-    const auto found = std::find_if(longLines_.begin(), longLines_.end(), same);
-    if (found != longLines_.end()) {
-        longLines_.splice(longLines_.begin(), longLines_, found);
-    } else {
-        longLines_.push_front(std::make_unique<LongLine>(line, items_.lines().encoding()));
-        if (longLines_.size() > kLongLinesKept) longLines_.pop_back();
-    }
-    return *longLines_.front();
+    return longLines_.of(items_[row], items_.lines().encoding());
 }
 
 void TCoolListBox::copySelectedRow() const {

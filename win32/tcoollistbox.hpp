@@ -5,12 +5,11 @@
 // a million rows or a line of a hundred megabytes cost nothing to show.
 #include <cstddef>
 #include <cstdint>
-#include <list>
-#include <memory>
 #include <string>
 
 #include "accessible.hpp"
 #include "long_line.hpp"
+#include "recent_long_lines.hpp"
 #include "tcontrol.hpp"
 #include "tstrings.hpp"
 
@@ -104,7 +103,7 @@ private:
     bool extentPending_ = false;
     int extentSent_ = -1;
     // Lines too long to decode whole on every paint, most recently used first.
-    mutable std::list<std::unique_ptr<LongLine>> longLines_;
+    mutable components::RecentLongLines<LongLine, 64> longLines_;
     AccessibleObject accessible_{*this};
 };
 
