@@ -21,6 +21,7 @@ public:
     // Puts a line into the editor. When `source` is given the line lies in
     // its text, and lists that take the editor's text share those bytes.
     void setText(std::string_view line, const orbelin::LineList* source = nullptr);
+    void setVisible(bool visible) override;
     [[nodiscard]] std::string text() const { return editor_.text(); }
 
     void setSelStart(std::size_t start) { editor_.setSelStart(start); }
@@ -43,6 +44,7 @@ public:
 private:
     orbelin::LineEditor editor_;
     const orbelin::LineList* source_ = nullptr;
+    bool shown_ = true;  // as created; changed only through setVisible
 };
 
 // Writes the editor's clipboard (its last non-empty piece) to the system
