@@ -32,6 +32,7 @@ void TORBL::ok(widgets::TObject* sender) {
     v->setEnabled(false);
     m2->items().followFileOf(m1->items());  // saved as the input's kind, never over it
     pro->setMaxValue(static_cast<int>(m1->items().count()));
+    m2->items().reserve(m2->items().count() + m1->items().count());
 
     const components::PublishCutsAtEnd publishCuts(*ed);
     for (lineCounter = 0; lineCounter < m1->items().count(); ++lineCounter) {

@@ -28,6 +28,9 @@ public:
     void add(const LineEdit& editor);
 
     void clear();
+    // Room for `lines` lines in all, so a run that knows its count adds
+    // them without the list moving as it grows.
+    void reserve(std::size_t lines) { lines_.reserve(lines); }
 
     // These lines are saved like `source`'s file: in its encoding and never
     // over it, even when no line is ever added.

@@ -9,8 +9,15 @@ TEdit::TEdit(TForm* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | 
 
 void TEdit::setText(std::string_view line, const orbelin::LineList* source) {
     components::LineEdit::setText(line, source);
-    // Hidden, as it is kept, it needs no decoded copy of every line.
-    if (isVisible()) SetWindowTextW(handle(), displayText(line, encoding()).c_str());
+    // Hidden, as it is kept, it needs no decoded copy of every line. Whether
+    // it is shown is our own note: asking the window's style once a line
+    // cost about a quarter of a second per million lines under Wine.
+    if (shown_) SetWindowTextW(handle(), displayText(line, encoding()).c_str());
+}
+
+void TEdit::setVisible(bool visible) {
+    shown_ = visible;
+    TControl::setVisible(visible);
 }
 
 void TEdit::publishCut(std::string_view piece) const { clipboard::setText(handle(), displayText(piece, encoding())); }

@@ -15,8 +15,12 @@ public:
     // Puts a line into the editor, as components::LineEdit::setText, and
     // shows it if the editor is on screen.
     void setText(std::string_view line, const orbelin::LineList* source = nullptr);
+    void setVisible(bool visible) override;
 
     void publishCut(std::string_view piece) const override;
+
+private:
+    bool shown_ = true;  // as created; changed only through setVisible
 };
 
 }  // namespace widgets

@@ -135,36 +135,33 @@ void TGauge::paint(HDC target) {
     const HDC dc = CreateCompatibleDC(target);
     const HBITMAP image = CreateCompatibleBitmap(target, w, h);
     const HGDIOBJ oldImage = SelectObject(dc, image);
+    const HGDIOBJ oldFont = SelectObject(dc, font_);
+    SetBkMode(dc, TRANSPARENT);
 
-    auto fill = [&](RECT r, TColor color) {
-        const HBRUSH brush = CreateSolidBrush(color);
-        FillRect(dc, &r, brush);
-        DeleteObject(brush);
-    };
-    fill(client, RGB(0, 0, 0));  // the border: one pixel at any DPI, as the system draws its own
-    fill(RECT{1, 1, w - 1, h - 1}, backColor_);
-    const int barEnd = value_.barEnd(w);
-    if (barEnd > 1) fill(RECT{1, 1, barEnd, h - 1}, foreColor_);
-
-    // The text goes on as a mask in the inverse of its colour, XORed in:
-    // over white it shows in its colour, elsewhere it inverts the pixels.
-    const HDC maskDc = CreateCompatibleDC(target);
-    const HBITMAP mask = CreateCompatibleBitmap(target, w, h);
-    const HGDIOBJ oldMask = SelectObject(maskDc, mask);
-    const HGDIOBJ oldFont = SelectObject(maskDc, font_);
-    FillRect(maskDc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    SetBkMode(maskDc, TRANSPARENT);
-    SetTextColor(maskDc, RGB(255 - GetRValue(textColor_), 255 - GetGValue(textColor_), 255 - GetBValue(textColor_)));
+    // The text is drawn in the inverse of the pixels beneath it, relative to
+    // its colour (over white it shows in its colour). The gauge has three
+    // plain areas, so the text is drawn once per area, clipped to it, in
+    // that area's inverse colour: the same pixels as XORing in a mask of it,
+    // without a second bitmap.
     const std::wstring label = text();
-    RECT textRect = client;
-    DrawTextW(maskDc, label.c_str(), int(label.size()), &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    BitBlt(dc, 0, 0, w, h, maskDc, 0, 0, SRCINVERT);
-    SelectObject(maskDc, oldFont);
-    SelectObject(maskDc, oldMask);
-    DeleteObject(mask);
-    DeleteDC(maskDc);
+    const COLORREF inverseText = RGB(255 - GetRValue(textColor_), 255 - GetGValue(textColor_), 255 - GetBValue(textColor_));
+    auto area = [&](RECT r, COLORREF color) {
+        SelectClipRgn(dc, nullptr);
+        IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+        SetDCBrushColor(dc, color);
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        SetTextColor(dc, (color ^ inverseText) & 0xFFFFFF);
+        RECT textRect = client;
+        DrawTextW(dc, label.c_str(), int(label.size()), &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    };
+    area(client, RGB(0, 0, 0));  // the border: one pixel at any DPI, as the system draws its own
+    area(RECT{1, 1, w - 1, h - 1}, backColor_);
+    const int barEnd = value_.barEnd(w);
+    if (barEnd > 1) area(RECT{1, 1, barEnd, h - 1}, foreColor_);
+    SelectClipRgn(dc, nullptr);
 
     BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, oldFont);
     SelectObject(dc, oldImage);
     DeleteObject(image);
     DeleteDC(dc);

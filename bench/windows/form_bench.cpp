@@ -8,7 +8,8 @@
 // Each round prints "form MS core MS": the form from the dialog's close to
 // the results window painted, then the core's load, clean and save.
 // --phases also takes the form's run apart, step by step as its Start
-// handler goes, on a form of its own, and prints each step to stderr.
+// handler goes, on a form of its own, and prints each step to stderr,
+// then times 100 repaints of the gauge alone (a run makes 101).
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -17,9 +18,9 @@
 #include <vector>
 
 #include "../process.hpp"
-#include "recorded_dialogs.hpp"
 #include "clean_whole_list.hpp"
 #include "orbelin/line_file.hpp"
+#include "recorded_dialogs.hpp"
 #include "torbl.hpp"
 
 #include <commctrl.h>
@@ -103,6 +104,7 @@ void printFormPhases(const std::string& path) {
     form->v->setEnabled(false);
     form->m2->items().followFileOf(form->m1->items());
     form->pro->setMaxValue(int(form->m1->items().count()));
+    form->m2->items().reserve(form->m2->items().count() + form->m1->items().count());
     for (std::size_t i = 0; i < form->m1->items().count(); ++i) {
         form->ed->setText(form->m1->items()[i], &form->m1->items().lines());
         form->f1->onFind(form->v);
@@ -119,9 +121,19 @@ void printFormPhases(const std::string& path) {
     form->repaint();
     GdiFlush();
     const LARGE_INTEGER painted = now();
-    std::fprintf(stderr, "load %.1f clean %.1f show %.1f paint %.1f (gauge painted %d times)\n",
+    const int runPaints = gaugePaints;
+    // A run's 100 repaints of the gauge, alone.
+    form->pro->setMaxValue(100);
+    form->pro->setProgress(0);
+    GdiFlush();
+    const LARGE_INTEGER gaugeStart = now();
+    for (int percent = 1; percent <= 100; ++percent) form->pro->setProgress(percent);
+    GdiFlush();
+    const LARGE_INTEGER gaugeDone = now();
+    std::fprintf(stderr, "load %.1f clean %.1f show %.1f paint %.1f (gauge painted %d times) gauge 100 repaints %.1f\n",
                  millisecondsBetween(start, loaded), millisecondsBetween(loaded, cleaned),
-                 millisecondsBetween(cleaned, shown), millisecondsBetween(shown, painted), gaugePaints);
+                 millisecondsBetween(cleaned, shown), millisecondsBetween(shown, painted), runPaints,
+                 millisecondsBetween(gaugeStart, gaugeDone));
 }
 
 // The core alone: load, clean every line, save.

@@ -10,6 +10,7 @@
 #include "accessible.hpp"
 #include "test_support.hpp"
 #include "tcoollistbox.hpp"
+#include "tedit.hpp"
 #include "tfinddialog.hpp"
 #include "tform.hpp"
 #include "tgauge.hpp"
@@ -475,3 +476,22 @@ TEST_F(ListTest, ObjectOutlivingItsListSaysSo) {
 }
 
 }  // namespace
+
+// The hidden editor takes lines without the window; shown, it shows them.
+TEST_F(Widgets, EditShowsItsLineOnlyWhileShown) {
+    auto* edit = new widgets::TEdit(form.get());
+    auto windowText = [&] {
+        wchar_t buffer[16] = L"";
+        GetWindowTextW(edit->handle(), buffer, 16);
+        return std::wstring(buffer);
+    };
+    edit->setText("first");
+    EXPECT_EQ(windowText(), L"first");
+    edit->hide();
+    edit->setText("second");
+    EXPECT_EQ(windowText(), L"first");
+    EXPECT_EQ(edit->text(), "second");
+    edit->show();
+    edit->setText("third");
+    EXPECT_EQ(windowText(), L"third");
+}
