@@ -46,7 +46,8 @@ start_program() {
     cd - >/dev/null
     # Up when the gauge's silver shows at the middle of the desktop, where
     # the compact window is centred.
-    wait_for compact_window_shown || { fail "the compact window did not show"; return 1; }
+    # A cold start of Wine's desktop on a busy machine has taken over 30 s.
+    WAIT=$((WAIT * 3)) wait_for compact_window_shown || { fail "the compact window did not show"; return 1; }
     sleep 0.5
     # The X focus follows the pointer onto the desktop's window.
     xdotool mousemove 512 400
