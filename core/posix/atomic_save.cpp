@@ -17,6 +17,7 @@
 #include "orbelin/errors.hpp"
 #include "reopen.hpp"
 #include "room.hpp"
+#include "sticky_folders.hpp"
 #include "temporary_names.hpp"
 
 namespace orbelin {
@@ -28,6 +29,11 @@ constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 bool isSameFile(const struct stat& st, const FileIdentity& file) {
     return file.known && static_cast<std::uint64_t>(st.st_dev) == file.device &&
            static_cast<std::uint64_t>(st.st_ino) == file.inode;
+}
+
+bool isSameFile(const struct stat& st, int fd) {
+    struct stat other {};
+    return ::fstat(fd, &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
 }
 
 // Anonymous files are given a name through /proc.
@@ -117,10 +123,17 @@ AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input) : nam
     // One lookup decides what is opened: the file found here, followed
     // through links as the kernel allows (protected_symlinks), is checked and
     // then opened itself, so nothing put under the name meanwhile (a pipe, a
-    // device) is ever opened for writing.
-    system::UniqueFd found(::openat(folder_.get(), base_.c_str(), O_PATH | O_CLOEXEC));
+    // device) is ever opened for writing. What the name holds just before and
+    // just after that lookup must be the folder's to give (sticky_folders.hpp),
+    // and the same file as found, so nothing slipped in between is used.
     struct stat entry {};
-    const bool isLink = ::fstatat(folder_.get(), base_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode);
+    lookUp(entry);
+    system::UniqueFd found(::openat(folder_.get(), base_.c_str(), O_PATH | O_CLOEXEC));
+    const int lookupError = errno;
+    const bool named = lookUp(entry);
+    const bool isLink = named && S_ISLNK(entry.st_mode);
+    if (found.valid() && !isLink && !(named && isSameFile(entry, found.get()))) throw CreateError(name_);
+    errno = lookupError;
     if (found.valid()) {
         openExisting(found.get(), input, isLink);
     } else if (errno != ENOENT) {
@@ -141,9 +154,10 @@ void AtomicSave::openExisting(int found, const FileIdentity& input, bool through
     // Permission bits do not stop root, but a read-only output is still a
     // refusal the user asked for.
     if ((old_.st_mode & kAnyWrite) == 0) throw CreateError(name_);
-    output_ = system::reopen(found, O_RDWR, folder_.get(), base_.c_str());
+    // Never waits: another user's lease on the output is a refusal (EWOULDBLOCK).
+    output_ = system::reopen(found, O_RDWR);
     outputReadable_ = output_.valid();
-    if (!outputReadable_ && errno == EACCES) output_ = system::reopen(found, O_WRONLY, folder_.get(), base_.c_str());
+    if (!outputReadable_ && errno == EACCES) output_ = system::reopen(found, O_WRONLY);
     if (!output_.valid()) throw CreateError(name_);
 
     // Renaming over a link's name would replace the link, not its file.
@@ -152,6 +166,16 @@ void AtomicSave::openExisting(int found, const FileIdentity& input, bool through
     } else {
         stageInPlace();
     }
+}
+
+bool AtomicSave::lookUp(struct stat& entry) const {
+    struct stat folder {};
+    if (::fstatat(folder_.get(), base_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return false;
+        throw CreateError(name_);
+    }
+    if (::fstat(folder_.get(), &folder) != 0 || !sticky::mayUse(folder, entry, ::geteuid())) throw CreateError(name_);
+    return true;
 }
 
 void AtomicSave::createThroughLink(const FileIdentity& input) {

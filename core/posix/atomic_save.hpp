@@ -67,6 +67,7 @@ public:
 private:
     enum class Mode { Create, Replace, InPlace };
 
+    bool lookUp(struct stat& entry) const;
     void openExisting(int found, const FileIdentity& input, bool throughLink);
     void createThroughLink(const FileIdentity& input);
     void stageInPlace();

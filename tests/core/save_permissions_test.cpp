@@ -530,36 +530,46 @@ TEST(StaleTemporaries, OnlyTemporariesWhoseWriterIsGoneAreRemoved) {
     TempDir dir;
     const std::string out = dir.file("film.sub.clean");
     writeFile(out, kOld);
-    // Savers killed outright, where nothing can remove their temporaries: one
-    // of this version, one named as earlier versions named them.
+    // A saver killed outright, where nothing could remove its temporary.
     const std::string killed = temporaries::freshName();
-    const std::string killedEarlier = ".orbelin-0a1b2c3d-77-1234-abc123";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         writeTemporary(dir, killed);
-        writeTemporary(dir, killedEarlier);
         _exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_EQ(status, 0);
-    // Savers at work: one of this program, and one whose name says another
-    // boot, a process long gone (as a save on another machine sharing the
-    // folder, or in a container, would name it): its lock says otherwise.
+    // A saver at work, its lock held.
     const std::string live = temporaries::freshName();
-    const std::string liveElsewhere = ".orbelin-ffffffff-1-1-zzzzzz";
     const system::UniqueFd liveWriter(writeTemporary(dir, live));
-    const system::UniqueFd elsewhereWriter(writeTemporary(dir, liveElsewhere));
-    // And a file that merely looks alike.
-    writeFile(dir.file(".orbelin-notes"), "");
-    ASSERT_EQ(dir.entries().size(), 6u);
+    // Users' files that merely look alike, none of them locked: no save ever
+    // wrote these names (the dashed one has the shape of no release's
+    // temporaries either), and ours never has a second link.
+    const Names lookalikes = {
+        ".orbelin-notes-2024-01-draft",
+        ".orbelin-0a1b2c3d-77-1234-abc123",
+        ".orbelin-notes",
+        ".orbelin-abcdefghijklmno",    // one letter short
+        ".orbelin-abcdefghijklmnopq",  // one too many
+        ".orbelin-ABCDEFGHIJKLMNOP",
+        ".orbelin-abcdefgh_ijklmno",
+        "orbelin-abcdefghijklmnop",
+        ".orbelin-hardlinked000000",
+    };
+    for (const std::string& name : lookalikes) writeFile(dir.file(name), "a user's own\n");
+    std::filesystem::create_hard_link(dir.file(".orbelin-hardlinked000000"), dir.file("its other name"));
+    ASSERT_EQ(dir.entries().size(), lookalikes.size() + 4);
 
     testing::allowAnonymousFiles(false);
     saveLineFile(listOf({"new"}), out);
     testing::allowAnonymousFiles(true);
     EXPECT_EQ(readFile(out), "new\r\n");
-    EXPECT_EQ(sorted(dir.entries()), sorted({".orbelin-notes", "film.sub.clean", live, liveElsewhere}));
+    Names left = lookalikes;
+    left.insert(left.end(), {"film.sub.clean", live, "its other name"});
+    EXPECT_EQ(sorted(dir.entries()), sorted(left));
+    for (const std::string& name : lookalikes) EXPECT_EQ(readFile(dir.file(name)), "a user's own\n") << name;
 }
 
 // Two saves in one folder, one of them in another pid namespace with its own
