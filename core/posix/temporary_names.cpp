@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reopen.hpp"
+#include "sticky_folders.hpp"
 #include "unique_fd.hpp"
 
 namespace orbelin::temporaries {
@@ -40,11 +41,13 @@ bool lockWhole(int fd) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-void removeIfStale(int folder, const std::string& name) {
+void removeIfStale(int folder, const struct stat& folderStatus, const std::string& name) {
     const system::UniqueFd found(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat seen {};
-    // Ours never has a second name: a file that has one is someone's.
-    if (!found.valid() || ::fstat(found.get(), &seen) != 0 || !S_ISREG(seen.st_mode) || seen.st_nlink != 1) return;
+    if (!found.valid() || ::fstat(found.get(), &seen) != 0 || !S_ISREG(seen.st_mode)) return;
+    // Ours never has a second name, and is never a third user's in a shared
+    // sticky folder: such a file is someone else's, whatever its name.
+    if (seen.st_nlink != 1 || !sticky::mayUse(folderStatus, seen, ::geteuid())) return;
     // Never waited for: one that cannot be opened at once (another user's
     // lease on it) is not tidied this time.
     const system::UniqueFd file = system::reopen(found.get(), O_WRONLY);
@@ -90,6 +93,8 @@ bool claim(int folder, const std::string& name, int fd) {
 
 void removeStale(int folder) noexcept {
     try {
+        struct stat folderStatus {};
+        if (::fstat(folder, &folderStatus) != 0) return;
         const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (listing < 0) return;
         DIR* entries = ::fdopendir(listing);
@@ -107,7 +112,7 @@ void removeStale(int folder) noexcept {
         ::closedir(entries);
         for (const std::string& name : ours) {
             if (late()) break;
-            removeIfStale(folder, name);
+            removeIfStale(folder, folderStatus, name);
         }
     } catch (...) {
         // Out of memory while tidying up: the save itself goes on.
