@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -236,7 +237,7 @@ bool AtomicSave::openTemporary(mode_t permissions) {
 }
 
 bool AtomicSave::openNamedTemporary(mode_t permissions) {
-    temporaries::removeStale(folder_.get());
+    tidyFolder();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = temporaries::freshName();
         if (!cleanup_.arm(folder_.get(), name)) return false;
@@ -254,6 +255,12 @@ bool AtomicSave::openNamedTemporary(mode_t permissions) {
         temporary_.reset();
     }
     return false;
+}
+
+void AtomicSave::tidyFolder() {
+    const auto start = std::chrono::steady_clock::now();
+    temporaries::removeStale(folder_.get());
+    tidied_ += std::chrono::steady_clock::now() - start;
 }
 
 void AtomicSave::write(const char* data, std::size_t size) {
@@ -280,7 +287,10 @@ void AtomicSave::commitInPlace() {
     if (newSize < 0) throw WriteError();
     // Another save of the same file, or any program holding a lock on it, is
     // waited for only briefly; then this save is refused, nothing changed.
-    if (!locks::lockWithin(output_.get(), locks::kLongestWait)) throw CreateError(name_);
+    // Time spent on others' temporaries counts, so no user makes the save
+    // wait longer than that in all.
+    const auto mostWait = locks::kLongestWait - std::chrono::duration_cast<std::chrono::milliseconds>(tidied_);
+    if (!locks::lockWithin(output_.get(), std::max(mostWait, std::chrono::milliseconds{0}))) throw CreateError(name_);
     struct stat now {};
     if (::fstat(output_.get(), &now) != 0) throw WriteError();
     // Nothing is overwritten unless the old content can come back, and both
@@ -333,7 +343,7 @@ void AtomicSave::nameAnonymousTemporary() {
     // between the two calls, and a signal meanwhile removes it; it is locked
     // before it exists, so no other save takes it for stale.
     if (!temporaries::lockAsWriter(temporary_.get())) throw CreateError(name_);
-    temporaries::removeStale(folder_.get());
+    tidyFolder();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = temporaries::freshName();
         if (!cleanup_.arm(folder_.get(), name)) throw CreateError(name_);
