@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "atomic_save.hpp"
 #include "core/stubs/posix/file_system.hpp"
@@ -155,6 +156,12 @@ void endCaseHelpers() {
     caseHelpers().clear();
 }
 
+// Why a case's set-up found it cannot be tried here; empty if it can.
+std::string& caseCannotRun() {
+    static std::string reason;
+    return reason;
+}
+
 // A program of user `uid` holding a read lease (F_SETLEASE) on each of
 // `paths`, as the owner of a file may take one; it ignores the break notice,
 // so a writer's open would wait the whole lease-break time (45 s) for it.
@@ -176,9 +183,8 @@ void holdLeases(uid_t uid, const Names& paths) {
     ::close(ready[1]);
     caseHelpers().push_back(holder);
     char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    if (::read(ready[0], &ok, 1) != 1 || !ok) caseCannotRun() = "no lease can be taken here (fs.leases-enable?)";
     ::close(ready[0]);
-    ASSERT_TRUE(ok) << "no lease could be taken";
 }
 
 // Files named as our temporaries, as user kOther plants them (mode 666),
@@ -418,6 +424,10 @@ TEST_P(SaveAsUser, TheKernelDecidesAndNothingElseChanges) {
         SCOPED_TRACE(std::string("fs.protected_symlinks and fs.protected_regular = ") + protection);
         const std::string folder = dir.file(std::string("case-") + protection);
         c.setUp(folder);
+        if (!caseCannotRun().empty()) {
+            endCaseHelpers();
+            GTEST_SKIP() << std::exchange(caseCannotRun(), "");
+        }
         const Names planted = temporariesIn(folder);
         const std::string input = folder + "/film.sub";
         // A save that waits on another user (a lease: 45 s) is stopped well before.
