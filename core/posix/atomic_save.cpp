@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "orbelin/errors.hpp"
 #include "reopen.hpp"
 #include "room.hpp"
+#include "sticky_folders.hpp"
 #include "temporary_names.hpp"
 
 namespace orbelin {
@@ -28,6 +30,11 @@ constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 bool isSameFile(const struct stat& st, const FileIdentity& file) {
     return file.known && static_cast<std::uint64_t>(st.st_dev) == file.device &&
            static_cast<std::uint64_t>(st.st_ino) == file.inode;
+}
+
+bool isSameFile(const struct stat& st, int fd) {
+    struct stat other {};
+    return ::fstat(fd, &other) == 0 && other.st_dev == st.st_dev && other.st_ino == st.st_ino;
 }
 
 // Anonymous files are given a name through /proc.
@@ -117,10 +124,17 @@ AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input) : nam
     // One lookup decides what is opened: the file found here, followed
     // through links as the kernel allows (protected_symlinks), is checked and
     // then opened itself, so nothing put under the name meanwhile (a pipe, a
-    // device) is ever opened for writing.
-    system::UniqueFd found(::openat(folder_.get(), base_.c_str(), O_PATH | O_CLOEXEC));
+    // device) is ever opened for writing. What the name holds just before and
+    // just after that lookup must be the folder's to give (sticky_folders.hpp),
+    // and the same file as found, so nothing slipped in between is used.
     struct stat entry {};
-    const bool isLink = ::fstatat(folder_.get(), base_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode);
+    lookUp(entry);
+    system::UniqueFd found(::openat(folder_.get(), base_.c_str(), O_PATH | O_CLOEXEC));
+    const int lookupError = errno;
+    const bool named = lookUp(entry);
+    const bool isLink = named && S_ISLNK(entry.st_mode);
+    if (found.valid() && !isLink && !(named && isSameFile(entry, found.get()))) throw CreateError(name_);
+    errno = lookupError;
     if (found.valid()) {
         openExisting(found.get(), input, isLink);
     } else if (errno != ENOENT) {
@@ -141,9 +155,10 @@ void AtomicSave::openExisting(int found, const FileIdentity& input, bool through
     // Permission bits do not stop root, but a read-only output is still a
     // refusal the user asked for.
     if ((old_.st_mode & kAnyWrite) == 0) throw CreateError(name_);
-    output_ = system::reopen(found, O_RDWR, folder_.get(), base_.c_str());
+    // Never waits: another user's lease on the output is a refusal (EWOULDBLOCK).
+    output_ = system::reopen(found, O_RDWR);
     outputReadable_ = output_.valid();
-    if (!outputReadable_ && errno == EACCES) output_ = system::reopen(found, O_WRONLY, folder_.get(), base_.c_str());
+    if (!outputReadable_ && errno == EACCES) output_ = system::reopen(found, O_WRONLY);
     if (!output_.valid()) throw CreateError(name_);
 
     // Renaming over a link's name would replace the link, not its file.
@@ -152,6 +167,16 @@ void AtomicSave::openExisting(int found, const FileIdentity& input, bool through
     } else {
         stageInPlace();
     }
+}
+
+bool AtomicSave::lookUp(struct stat& entry) const {
+    struct stat folder {};
+    if (::fstatat(folder_.get(), base_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return false;
+        throw CreateError(name_);
+    }
+    if (::fstat(folder_.get(), &folder) != 0 || !sticky::mayUse(folder, entry, ::geteuid())) throw CreateError(name_);
+    return true;
 }
 
 void AtomicSave::createThroughLink(const FileIdentity& input) {
@@ -212,7 +237,7 @@ bool AtomicSave::openTemporary(mode_t permissions) {
 }
 
 bool AtomicSave::openNamedTemporary(mode_t permissions) {
-    temporaries::removeStale(folder_.get());
+    tidyFolder();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = temporaries::freshName();
         if (!cleanup_.arm(folder_.get(), name)) return false;
@@ -230,6 +255,12 @@ bool AtomicSave::openNamedTemporary(mode_t permissions) {
         temporary_.reset();
     }
     return false;
+}
+
+void AtomicSave::tidyFolder() {
+    const auto start = std::chrono::steady_clock::now();
+    temporaries::removeStale(folder_.get());
+    tidied_ += std::chrono::steady_clock::now() - start;
 }
 
 void AtomicSave::write(const char* data, std::size_t size) {
@@ -256,7 +287,10 @@ void AtomicSave::commitInPlace() {
     if (newSize < 0) throw WriteError();
     // Another save of the same file, or any program holding a lock on it, is
     // waited for only briefly; then this save is refused, nothing changed.
-    if (!locks::lockWithin(output_.get(), locks::kLongestWait)) throw CreateError(name_);
+    // Time spent on others' temporaries counts, so no user makes the save
+    // wait longer than that in all.
+    const auto mostWait = locks::kLongestWait - std::chrono::duration_cast<std::chrono::milliseconds>(tidied_);
+    if (!locks::lockWithin(output_.get(), std::max(mostWait, std::chrono::milliseconds{0}))) throw CreateError(name_);
     struct stat now {};
     if (::fstat(output_.get(), &now) != 0) throw WriteError();
     // Nothing is overwritten unless the old content can come back, and both
@@ -309,7 +343,7 @@ void AtomicSave::nameAnonymousTemporary() {
     // between the two calls, and a signal meanwhile removes it; it is locked
     // before it exists, so no other save takes it for stale.
     if (!temporaries::lockAsWriter(temporary_.get())) throw CreateError(name_);
-    temporaries::removeStale(folder_.get());
+    tidyFolder();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = temporaries::freshName();
         if (!cleanup_.arm(folder_.get(), name)) throw CreateError(name_);

@@ -3,6 +3,7 @@
 // the file system's own rules decide what may be written.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,11 @@ namespace orbelin {
 // files all apply, and nothing put under the name meanwhile is opened; a
 // refusal is CreateError and changes nothing. Refused besides: anything but a
 // regular file (pipe, socket, device, folder), the file the lines came from
-// under any name, and a file with no write bit at all (root passes the bits,
-// not this).
+// under any name, a file with no write bit at all (root passes the bits,
+// not this), a file another program holds a lease on (never waited for), a
+// link or file a third user put in a shared sticky folder (sticky_folders.hpp,
+// whatever the kernel's settings), and any existing output where there is no
+// /proc to open the looked-up file by.
 //
 // How the bytes arrive:
 // - Replaced: a temporary file in the output's folder is written, flushed,
@@ -39,7 +43,8 @@ namespace orbelin {
 //   cannot be copied) or the folder takes no temporary, the new bytes are
 //   staged in memory, then written over the existing file. Before its first
 //   byte changes: its lock (flock) is taken, waiting at most
-//   locks::kLongestWait for another holder (else CreateError); its old
+//   locks::kLongestWait, less any time spent tidying others' temporaries, for
+//   another holder (else CreateError); its old
 //   content is kept aside (KeptContent: on disk where possible, in memory
 //   only up to a bound); and room for the new bytes and the old ones' return
 //   is made sure (room::forRewrite). Where either cannot be had, WriteError
@@ -67,6 +72,7 @@ public:
 private:
     enum class Mode { Create, Replace, InPlace };
 
+    bool lookUp(struct stat& entry) const;
     void openExisting(int found, const FileIdentity& input, bool throughLink);
     void createThroughLink(const FileIdentity& input);
     void stageInPlace();
@@ -74,6 +80,7 @@ private:
     bool openTemporary(mode_t permissions);
     bool openNamedTemporary(mode_t permissions);
     void nameAnonymousTemporary();
+    void tidyFolder();
     void commitInPlace();
     void commitReplacement();
     void syncFolder();
@@ -95,6 +102,7 @@ private:
     bool anonymous_ = false;
     bool named_ = false;  // the temporary has a name in the folder
     std::string temporaryName_;
+    std::chrono::steady_clock::duration tidied_{};  // spent removing others' temporaries
 };
 
 }  // namespace orbelin

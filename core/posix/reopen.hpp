@@ -8,9 +8,9 @@ namespace orbelin::system {
 
 // Opens the file `pathFd` refers to with `flags` (O_ACCMODE and others; never
 // O_CREAT), through /proc, so the kernel checks permissions, read-only mounts
-// and immutable flags on that file as for any open. Where /proc is missing,
-// opens `name` in `folder` without blocking and keeps it only if it is the
-// same file. Invalid with errno set if it cannot be opened.
-UniqueFd reopen(int pathFd, int flags, int folder, const char* name);
+// and immutable flags on that file as for any open. Never waits: a file
+// another program holds a lease on is EWOULDBLOCK. Where /proc is missing it
+// opens nothing (EACCES). Invalid with errno set if it cannot be opened.
+UniqueFd reopen(int pathFd, int flags);
 
 }  // namespace orbelin::system

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reopen.hpp"
+#include "sticky_folders.hpp"
 #include "unique_fd.hpp"
 
 namespace orbelin::temporaries {
@@ -27,19 +28,7 @@ bool allOf(std::string_view text, bool (*accepted)(char)) {
     return true;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLowerOrDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'z'); }
-
-// The name's fields after the prefix, as an earlier version wrote them.
-std::vector<std::string_view> fieldsOf(std::string_view name) {
-    std::vector<std::string_view> fields;
-    for (std::size_t dash; (dash = name.find('-')) != std::string_view::npos;) {
-        fields.push_back(name.substr(0, dash));
-        name.remove_prefix(dash + 1);
-    }
-    fields.push_back(name);
-    return fields;
-}
+bool isLowerOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
 
 // An open file description's lock on the whole file: it holds across
 // machines on network file systems, and only ends with the last descriptor.
@@ -52,11 +41,16 @@ bool lockWhole(int fd) {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-void removeIfStale(int folder, const std::string& name) {
+void removeIfStale(int folder, const struct stat& folderStatus, const std::string& name) {
     const system::UniqueFd found(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat seen {};
     if (!found.valid() || ::fstat(found.get(), &seen) != 0 || !S_ISREG(seen.st_mode)) return;
-    const system::UniqueFd file = system::reopen(found.get(), O_WRONLY, folder, name.c_str());
+    // Ours never has a second name, and is never a third user's in a shared
+    // sticky folder: such a file is someone else's, whatever its name.
+    if (seen.st_nlink != 1 || !sticky::mayUse(folderStatus, seen, ::geteuid())) return;
+    // Never waited for: one that cannot be opened at once (another user's
+    // lease on it) is not tidied this time.
+    const system::UniqueFd file = system::reopen(found.get(), O_WRONLY);
     if (!file.valid() || !lockWhole(file.get())) return;  // not ours to open, or its writer is alive
     // Locked by us now, so no writer takes it up; removed only if the name
     // still holds that same file.
@@ -79,10 +73,7 @@ std::string freshName() {
 bool isOurs(std::string_view name) {
     if (name.substr(0, kPrefix.size()) != kPrefix) return false;
     name.remove_prefix(kPrefix.size());
-    if (name.size() == kRandomLength && allOf(name, isLowerOrDigit)) return true;
-    const std::vector<std::string_view> fields = fieldsOf(name);
-    return fields.size() == 4 && allOf(fields[0], isLowerOrDigit) && allOf(fields[1], isDigit) &&
-           allOf(fields[2], isDigit) && allOf(fields[3], isLowerOrDigit);
+    return name.size() == kRandomLength && allOf(name, isLowerOrDigit);
 }
 
 bool lockAsWriter(int fd) {
@@ -102,6 +93,8 @@ bool claim(int folder, const std::string& name, int fd) {
 
 void removeStale(int folder) noexcept {
     try {
+        struct stat folderStatus {};
+        if (::fstat(folder, &folderStatus) != 0) return;
         const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (listing < 0) return;
         DIR* entries = ::fdopendir(listing);
@@ -109,12 +102,18 @@ void removeStale(int folder) noexcept {
             ::close(listing);
             return;
         }
+        const auto deadline = std::chrono::steady_clock::now() + kLongestTidying;
+        const auto late = [&] { return std::chrono::steady_clock::now() >= deadline; };
         std::vector<std::string> ours;
         while (const dirent* entry = ::readdir(entries)) {
             if (isOurs(entry->d_name)) ours.emplace_back(entry->d_name);
+            if (late()) break;
         }
         ::closedir(entries);
-        for (const std::string& name : ours) removeIfStale(folder, name);
+        for (const std::string& name : ours) {
+            if (late()) break;
+            removeIfStale(folder, folderStatus, name);
+        }
     } catch (...) {
         // Out of memory while tidying up: the save itself goes on.
     }

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "atomic_save.hpp"
 #include "core/stubs/posix/file_system.hpp"
@@ -138,7 +139,76 @@ struct OutputCase {
     std::function<void(const std::string& folder)> setUp;
     bool saves;  // otherwise "Cannot create file" with the output's name
     std::function<void(const std::string& folder)> check;
+    uid_t saver = kSaver;
 };
+
+// Programs a case's set-up starts, ended once its save is done.
+std::vector<pid_t>& caseHelpers() {
+    static std::vector<pid_t> helpers;
+    return helpers;
+}
+
+void endCaseHelpers() {
+    for (const pid_t helper : caseHelpers()) {
+        ::kill(helper, SIGKILL);
+        ::waitpid(helper, nullptr, 0);
+    }
+    caseHelpers().clear();
+}
+
+// Why a case's set-up found it cannot be tried here; empty if it can.
+std::string& caseCannotRun() {
+    static std::string reason;
+    return reason;
+}
+
+// A program of user `uid` holding a read lease (F_SETLEASE) on each of
+// `paths`, as the owner of a file may take one; it ignores the break notice,
+// so a writer's open would wait the whole lease-break time (45 s) for it.
+void holdLeases(uid_t uid, const Names& paths) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        std::signal(SIGIO, SIG_IGN);
+        char ok = ::setresgid(uid, uid, uid) == 0 && ::setresuid(uid, uid, uid) == 0;
+        for (const std::string& path : paths) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            ok = ok && fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+        }
+        (void)!::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    caseHelpers().push_back(holder);
+    char ok = 0;
+    if (::read(ready[0], &ok, 1) != 1 || !ok) caseCannotRun() = "no lease can be taken here (fs.leases-enable?)";
+    ::close(ready[0]);
+}
+
+// Files named as our temporaries, as user kOther plants them (mode 666),
+// each with that user's lease on it.
+Names plantLeasedTemporaries(const std::string& folder) {
+    Names planted;
+    for (int i = 0; i < 3; ++i) {
+        planted.push_back(folder + "/" + temporaries::freshName());
+        writeFile(planted.back(), "planted\n");
+        own(planted.back(), kOther, kOther, 0666);
+    }
+    holdLeases(kOther, planted);
+    return planted;
+}
+
+void expectPlantedTemporaries(const std::string& folder) {
+    std::size_t planted = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(".orbelin-", 0) != 0) continue;
+        ++planted;
+        EXPECT_EQ(readFile(entry.path()), "planted\n");
+    }
+    EXPECT_EQ(planted, 3u);
+}
 
 constexpr char kInput[] = "{1}{2}new line\r\n";
 constexpr char kOld[] = "the old output\r\n";
@@ -241,16 +311,100 @@ const std::vector<OutputCase>& outputCases() {
              EXPECT_EQ(statOf(f + "/film.sub.clean").st_gid, kSaver);
              EXPECT_EQ(statOf(f + "/film.sub.clean").st_mode & 07777, 0640u);
          }},
+        {"root, through a link another user planted in a sticky folder, to a file only root may read",
+         [](const std::string& f) {
+             std::filesystem::create_directory(f + "-root");
+             writeFile(f + "-root/secret", "root's own\n");
+             own(f + "-root/secret", 0, 0, 0600);
+             folderWithInput(f, 0, 0, 01777);
+             std::filesystem::create_symlink(f + "-root/secret", f + "/film.sub.clean");
+             own(f + "/film.sub.clean", kOther, kOther, 0);
+         },
+         false,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "-root/secret"), "root's own\n");
+             EXPECT_EQ(statOf(f + "-root/secret").st_mode & 07777, 0600u);
+             EXPECT_TRUE(std::filesystem::is_symlink(f + "/film.sub.clean"));
+         },
+         0},
+        {"root, through a dangling link another user planted in a sticky folder",
+         [](const std::string& f) {
+             std::filesystem::create_directory(f + "-root");
+             folderWithInput(f, 0, 0, 01777);
+             std::filesystem::create_symlink(f + "-root/made", f + "/film.sub.clean");
+             own(f + "/film.sub.clean", kOther, kOther, 0);
+         },
+         false, [](const std::string& f) { EXPECT_FALSE(std::filesystem::exists(f + "-root/made")); }, 0},
+        {"root, and a file another user put in a sticky folder first",
+         [](const std::string& f) {
+             folderWithInput(f, 0, 0, 01777);
+             oldOutput(f, kOther, kOther, 0666);
+         },
+         false,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/film.sub.clean"), kOld);
+             EXPECT_EQ(statOf(f + "/film.sub.clean").st_uid, kOther);
+         },
+         0},
+        {"the folder owner's file in a sticky folder",
+         [](const std::string& f) {
+             folderWithInput(f, kOther, kOther, 01777);
+             oldOutput(f, kOther, kOther, 0666);
+         },
+         true,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/film.sub.clean"), "new line\r\n");
+             EXPECT_EQ(statOf(f + "/film.sub.clean").st_uid, kOther);
+         }},
+        {"another user's file with that user's lease on it",
+         [](const std::string& f) {
+             folderWithInput(f, 0, kShared, 02775);
+             oldOutput(f, kOther, kShared, 0664);
+             holdLeases(kOther, {f + "/film.sub.clean"});
+         },
+         false, [](const std::string& f) { EXPECT_EQ(readFile(f + "/film.sub.clean"), kOld); }},
+        {"temporaries with leases another user planted in a shared group folder",
+         [](const std::string& f) {
+             folderWithInput(f, 0, kShared, 02775);
+             oldOutput(f, kSaver, kSaver, 0644);
+             plantLeasedTemporaries(f);
+         },
+         true,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/film.sub.clean"), "new line\r\n");
+             expectPlantedTemporaries(f);
+         }},
+        {"temporaries with leases another user planted in a sticky folder",
+         [](const std::string& f) {
+             folderWithInput(f, 0, 0, 01777);
+             oldOutput(f, kSaver, kSaver, 0644);
+             plantLeasedTemporaries(f);
+         },
+         true,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/film.sub.clean"), "new line\r\n");
+             expectPlantedTemporaries(f);
+         }},
     };
     return cases;
 }
 
 class SaveAsUser : public ::testing::TestWithParam<std::size_t> {};
 
+Names temporariesIn(const std::string& folder) {
+    Names names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".orbelin-", 0) == 0) names.push_back(name);
+    }
+    return sorted(names);
+}
+
+// Each case runs with the kernel's protections for shared folders on, and
+// off (as on many machines and in containers), where the save keeps the
+// same rules itself.
 TEST_P(SaveAsUser, TheKernelDecidesAndNothingElseChanges) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root, to set up files of several users and then drop to one";
-    Sysctl protectedLinks("/proc/sys/fs/protected_symlinks", "1");
-    if (!protectedLinks.ok()) GTEST_SKIP() << "cannot turn on fs.protected_symlinks here";
     const OutputCase& c = outputCases()[GetParam()];
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -258,15 +412,36 @@ TEST_P(SaveAsUser, TheKernelDecidesAndNothingElseChanges) {
     if (runAs(kSaver, [&] { return std::string(::access(dir.path().c_str(), X_OK) == 0 ? "ok" : "no"); }) != "ok") {
         GTEST_SKIP() << "user " << kSaver << " cannot reach " << dir.path() << " (set TMPDIR to a folder all may enter)";
     }
-    const std::string folder = dir.file("case");
-    c.setUp(folder);
-    const std::string input = folder + "/film.sub";
-    EXPECT_EQ(runAs(kSaver, [&] { return cleanAndSave(input); }),
-              c.saves ? "saved" : "Cannot create file " + cleanedFileName(input));
-    c.check(folder);
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        EXPECT_NE(entry.path().filename().string().rfind(".orbelin-", 0), 0u) << "temporary left";
+    int rounds = 0;
+    for (const char* protection : {"1", "0"}) {
+        Sysctl protectedLinks("/proc/sys/fs/protected_symlinks", protection);
+        Sysctl protectedFiles("/proc/sys/fs/protected_regular", protection);
+        if (!protectedLinks.ok() || !protectedFiles.ok()) {
+            std::printf("cannot set fs.protected_symlinks and fs.protected_regular to %s here: not tried so\n", protection);
+            continue;
+        }
+        ++rounds;
+        SCOPED_TRACE(std::string("fs.protected_symlinks and fs.protected_regular = ") + protection);
+        const std::string folder = dir.file(std::string("case-") + protection);
+        c.setUp(folder);
+        if (!caseCannotRun().empty()) {
+            endCaseHelpers();
+            GTEST_SKIP() << std::exchange(caseCannotRun(), "");
+        }
+        const Names planted = temporariesIn(folder);
+        const std::string input = folder + "/film.sub";
+        // A save that waits on another user (a lease: 45 s) is stopped well before.
+        EXPECT_EQ(runAs(c.saver,
+                        [&] {
+                            ::alarm(20);
+                            return cleanAndSave(input);
+                        }),
+                  c.saves ? "saved" : "Cannot create file " + cleanedFileName(input));
+        endCaseHelpers();
+        c.check(folder);
+        EXPECT_EQ(temporariesIn(folder), planted) << "a temporary left, or another's taken";
     }
+    if (rounds == 0) GTEST_SKIP() << "cannot set fs.protected_symlinks and fs.protected_regular here";
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, SaveAsUser, ::testing::Range<std::size_t>(0, outputCases().size()),
@@ -530,36 +705,46 @@ TEST(StaleTemporaries, OnlyTemporariesWhoseWriterIsGoneAreRemoved) {
     TempDir dir;
     const std::string out = dir.file("film.sub.clean");
     writeFile(out, kOld);
-    // Savers killed outright, where nothing can remove their temporaries: one
-    // of this version, one named as earlier versions named them.
+    // A saver killed outright, where nothing could remove its temporary.
     const std::string killed = temporaries::freshName();
-    const std::string killedEarlier = ".orbelin-0a1b2c3d-77-1234-abc123";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         writeTemporary(dir, killed);
-        writeTemporary(dir, killedEarlier);
         _exit(0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_EQ(status, 0);
-    // Savers at work: one of this program, and one whose name says another
-    // boot, a process long gone (as a save on another machine sharing the
-    // folder, or in a container, would name it): its lock says otherwise.
+    // A saver at work, its lock held.
     const std::string live = temporaries::freshName();
-    const std::string liveElsewhere = ".orbelin-ffffffff-1-1-zzzzzz";
     const system::UniqueFd liveWriter(writeTemporary(dir, live));
-    const system::UniqueFd elsewhereWriter(writeTemporary(dir, liveElsewhere));
-    // And a file that merely looks alike.
-    writeFile(dir.file(".orbelin-notes"), "");
-    ASSERT_EQ(dir.entries().size(), 6u);
+    // Users' files that merely look alike, none of them locked: no save ever
+    // wrote these names (the dashed one has the shape of no release's
+    // temporaries either), and ours never has a second link.
+    const Names lookalikes = {
+        ".orbelin-notes-2024-01-draft",
+        ".orbelin-0a1b2c3d-77-1234-abc123",
+        ".orbelin-notes",
+        ".orbelin-abcdefghijklmno",    // one letter short
+        ".orbelin-abcdefghijklmnopq",  // one too many
+        ".orbelin-ABCDEFGHIJKLMNOP",
+        ".orbelin-abcdefgh_ijklmno",
+        "orbelin-abcdefghijklmnop",
+        ".orbelin-hardlinked000000",
+    };
+    for (const std::string& name : lookalikes) writeFile(dir.file(name), "a user's own\n");
+    std::filesystem::create_hard_link(dir.file(".orbelin-hardlinked000000"), dir.file("its other name"));
+    ASSERT_EQ(dir.entries().size(), lookalikes.size() + 4);
 
     testing::allowAnonymousFiles(false);
     saveLineFile(listOf({"new"}), out);
     testing::allowAnonymousFiles(true);
     EXPECT_EQ(readFile(out), "new\r\n");
-    EXPECT_EQ(sorted(dir.entries()), sorted({".orbelin-notes", "film.sub.clean", live, liveElsewhere}));
+    Names left = lookalikes;
+    left.insert(left.end(), {"film.sub.clean", live, "its other name"});
+    EXPECT_EQ(sorted(dir.entries()), sorted(left));
+    for (const std::string& name : lookalikes) EXPECT_EQ(readFile(dir.file(name)), "a user's own\n") << name;
 }
 
 // Two saves in one folder, one of them in another pid namespace with its own

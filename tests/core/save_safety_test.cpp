@@ -2,8 +2,10 @@
 // output, and no temporary file is left behind, whatever happens meanwhile.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -287,13 +289,18 @@ TEST(SaveInPlace, SigtermWhileWaitingForALockActsAtOnce) {
 // and over while saves run: no save ever opens the pipe. A reader waits in
 // its open of the pipe, which returns only when some process opens it for
 // writing.
-TEST(SaveSafety, AnOutputSwappedWithAPipeMeanwhileIsNeverOpened) {
-    TempDir dir;
+struct SwapOutcome {
+    bool pipeOpened = false;
+    int saved = 0;
+    int refused = 0;  // "Cannot create file"
+};
+
+SwapOutcome saveWhileSwappingWithAPipe(const TempDir& dir) {
     const std::string output = dir.file("film.sub.clean");
     writeFile(output, "the previous output\r\n");
     std::filesystem::create_hard_link(output, dir.file("second.clean"));  // in place: the file stays
-    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0666), 0);
-    ASSERT_EQ(::link(dir.file("pipe").c_str(), dir.file("pipe-kept").c_str()), 0);  // to end the reader by
+    ::mkfifo(dir.file("pipe").c_str(), 0666);
+    ::link(dir.file("pipe").c_str(), dir.file("pipe-kept").c_str());  // to end the reader by
 
     std::atomic<bool> done{false};
     std::atomic<bool> openedForWriting{false};
@@ -311,13 +318,14 @@ TEST(SaveSafety, AnOutputSwappedWithAPipeMeanwhileIsNeverOpened) {
     });
     LineList lines;
     lines.append("new");
-    int saved = 0;
+    SwapOutcome outcome;
     for (int round = 0; round < 3000 && !openedForWriting.load(); ++round) {
         try {
             saveLineFile(lines, output);
-            ++saved;
+            ++outcome.saved;
+        } catch (const CreateError&) {
+            ++outcome.refused;  // for one, the pipe was under the name when it was looked up
         } catch (const Error&) {
-            // the pipe was under the name when it was looked up
         }
     }
     done = true;
@@ -325,9 +333,54 @@ TEST(SaveSafety, AnOutputSwappedWithAPipeMeanwhileIsNeverOpened) {
     const int writer = ::open(dir.file("pipe-kept").c_str(), O_WRONLY | O_NONBLOCK);  // lets the reader go
     reader.join();
     if (writer >= 0) ::close(writer);
-    EXPECT_FALSE(openedForWriting.load()) << "a save opened the pipe";
-    EXPECT_GT(saved, 0);
-    std::printf("%d of 3000 saves went through\n", saved);
+    outcome.pipeOpened = openedForWriting.load();
+    return outcome;
+}
+
+// The same where the process sees no /proc (a mount namespace with an empty
+// folder over it), in a child; the parent's mounts stay as they were.
+SwapOutcome saveWhileSwappingWithAPipeWithoutProc(const TempDir& dir, bool& tried) {
+    int result[2];
+    if (::pipe(result) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0 || ::access("/proc/self", F_OK) == 0) {
+            _exit(77);
+        }
+        const SwapOutcome outcome = saveWhileSwappingWithAPipe(dir);
+        (void)!::write(result[1], &outcome, sizeof outcome);
+        _exit(0);
+    }
+    ::close(result[1]);
+    SwapOutcome outcome;
+    tried = ::read(result[0], &outcome, sizeof outcome) == sizeof outcome;
+    ::close(result[0]);
+    ::waitpid(child, nullptr, 0);
+    return outcome;
+}
+
+TEST(SaveSafety, AnOutputSwappedWithAPipeMeanwhileIsNeverOpened) {
+    for (const bool withProc : {true, false}) {
+        SCOPED_TRACE(withProc ? "with /proc" : "without /proc");
+        TempDir dir;
+        bool tried = true;
+        const SwapOutcome outcome =
+            withProc ? saveWhileSwappingWithAPipe(dir) : saveWhileSwappingWithAPipeWithoutProc(dir, tried);
+        if (!tried) {
+            std::printf("no mount namespace without /proc can be made here: not tried without /proc\n");
+            continue;
+        }
+        EXPECT_FALSE(outcome.pipeOpened) << "a save opened the pipe";
+        if (withProc) {
+            EXPECT_GT(outcome.saved, 0);
+        } else {
+            // The file cannot be reopened: nothing but a refusal is safe.
+            EXPECT_EQ(outcome.refused, 3000);
+        }
+        std::printf("%s: %d of 3000 saves went through, %d refused\n", withProc ? "with /proc" : "without /proc",
+                    outcome.saved, outcome.refused);
+    }
 }
 
 // A save running in a child process, interrupted by a signal: through an
