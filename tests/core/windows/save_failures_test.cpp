@@ -5,8 +5,8 @@
 // that. After each, the output holds its old bytes or the new ones under
 // every name (the new ones only once the clean save had put them there),
 // no temporary is left, and the error is the user's. Run by
-// save_failures_test.sh, which makes the symbolic link on the Linux side
-// (ORBELIN_FAILURES_LINK_FOLDER); prints how many failure points each way has.
+// save_failures_test.sh, which makes the symbolic link on the Linux side in
+// the folder it gives (ORBELIN_FAILURES_FOLDER); prints how many failure points each way has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,19 +121,21 @@ bool endsWith(const std::wstring& text, const std::wstring& end) {
 // folders the save could leave a temporary in.
 class Scene {
 public:
-    Scene(const SavePath& path, const std::string& linkFolder) : output_(path.output), old_(oldBytes(path.oldSize)) {
+    Scene(const SavePath& path, const std::string& root) : output_(path.output), old_(oldBytes(path.oldSize)) {
         if (output_ == Output::SymbolicLink) {
             // out\sl.clean -> ..\keep\target.clean, made by the script.
-            out_ = linkFolder + "\\out\\sl.clean";
-            other_ = linkFolder + "\\keep\\target.clean";
-            folders_ = {linkFolder + "\\out", linkFolder + "\\keep"};
+            out_ = root + "\\out\\sl.clean";
+            other_ = root + "\\keep\\target.clean";
+            folders_ = {root + "\\out", root + "\\keep"};
         } else {
-            out_ = folder_.file("film.sub.clean");
-            folders_ = {folder_.path()};
+            folder_ = root + "\\" + std::to_string(++made_);
+            if (!::CreateDirectoryW(longPath(folder_).c_str(), nullptr)) throw std::runtime_error("cannot create " + folder_);
+            out_ = folder_ + "\\film.sub.clean";
+            folders_ = {folder_};
         }
         reset();
         if (output_ == Output::HardLinked) {
-            other_ = folder_.file("second name.clean");
+            other_ = folder_ + "\\second name.clean";
             if (!::CreateHardLinkW(longPath(other_).c_str(), longPath(out_).c_str(), nullptr)) {
                 throw std::runtime_error("cannot link " + other_);
             }
@@ -141,6 +143,11 @@ public:
         for (const std::string& folder : folders_) entries_.push_back(sortedEntries(folder));
         id_ = idOf(out_);
     }
+    ~Scene() {
+        if (!folder_.empty()) removeTree(longPath(folder_));
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
     // The old output back, through its name (and so through the link).
     void reset() const {
@@ -182,7 +189,8 @@ public:
 private:
     Output output_;
     std::string old_;
-    TempFolder folder_;
+    inline static int made_ = 0;
+    std::string folder_;  // its own, for all but the link the script made
     std::string out_;
     std::string other_;
     std::vector<std::string> folders_;
@@ -212,7 +220,11 @@ const std::vector<std::pair<Failure, const char*>> kFailures{
 };
 
 TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
-    const char* linkFolder = std::getenv("ORBELIN_FAILURES_LINK_FOLDER");
+    // The script's folder: a small tmpfs where it can mount one, so that
+    // a thousand flushes cost nothing, with the link in it.
+    const char* scriptFolder = std::getenv("ORBELIN_FAILURES_FOLDER");
+    const TempFolder ownFolder;
+    const std::string root = scriptFolder != nullptr ? scriptFolder : ownFolder.path();
     const LineList lines = newLines();
     const std::string fresh = bytesOf(lines);
     const std::vector<SavePath> paths{
@@ -225,11 +237,11 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
     };
     for (const SavePath& path : paths) {
         SCOPED_TRACE(path.name);
-        if (path.output == Output::SymbolicLink && linkFolder == nullptr) {
+        if (path.output == Output::SymbolicLink && scriptFolder == nullptr) {
             std::printf("%-36s skipped: run by save_failures_test.sh, which makes the link\n", path.name);
             continue;
         }
-        const Scene scene(path, linkFolder == nullptr ? "" : linkFolder);
+        const Scene scene(path, root);
         // FAT and exFAT answer every hard link so.
         testing::alwaysFail(path.output == Output::ReplacedWithoutHardLinks ? "CreateHardLinkW" : "",
                             ERROR_INVALID_FUNCTION);

@@ -1,7 +1,8 @@
 // The Win32 calls a save makes that the failure tests can make fail, one a
 // line. tests/CMakeLists.txt reads this list for the linker's --wrap
-// options, and failing_calls_guard.sh checks that every system call the
-// core imports is here or named there as one that cannot fail a save.
+// options, and tests/core/windows/failing_calls_cover_test.sh checks that
+// every system call the core imports is here or named there as one that
+// cannot fail a save.
 //
 //   ORBELIN_FAILING_CALL(name, value)  fails before it acts, returning value
 //   ORBELIN_CLOSING_CALL(name)         closes, then reports a failure
