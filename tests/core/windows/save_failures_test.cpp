@@ -217,6 +217,7 @@ const std::vector<std::pair<Failure, const char*>> kFailures{
     {Failure::DiskFull, "disk full"},             {Failure::HandleDiskFull, "handle disk full"},
     {Failure::IoDevice, "I/O device error"},      {Failure::WriteFault, "write fault"},
     {Failure::ShortWrite, "short write"},         {Failure::ReplaceHalfDone, "replace half done"},
+    {Failure::RenamedButFailed, "renamed, then failed"},
 };
 
 TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
@@ -271,15 +272,20 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
                 const std::string error = saveReporting(lines, scene.out());
                 const testing::InjectedFailure injected = testing::stopCounting();
                 const std::string content = scene.content();
-                const std::string where = std::string(failureName) + " in call " + std::to_string(nth) + " (" +
-                                          (injected.call.empty() ? "none left" : injected.call) + ")";
+                const std::string where =
+                    injected.call.empty()
+                        ? std::string(failureName) + ": no call left to fail after " + std::to_string(nth - 1)
+                        : std::string(failureName) + " in the save's call " + std::to_string(injected.number) +
+                              " (" + injected.call + ")";
                 if (error.empty()) {
                     EXPECT_TRUE(content == fresh) << where << ": reported success without the new bytes";
                 } else {
                     EXPECT_TRUE(error == "Cannot create file " + scene.out() || error == "Stream write error")
                         << where << ": " << error;
                     EXPECT_TRUE(content == scene.oldContent() || content == fresh)
-                        << where << ": the output holds " << content.size() << " bytes, neither old nor new";
+                        << where << ": the output holds "
+                        << (content == "<missing>" ? "nothing" : std::to_string(content.size()) + " bytes")
+                        << ", neither old nor new";
                     EXPECT_FALSE(content == fresh && content != scene.oldContent() &&
                                  injected.number < committedAt)
                         << where << ": failed before the clean save's call " << committedAt

@@ -41,6 +41,7 @@ DWORD errorOf(Failure failure) {
     case Failure::WriteFault: return ERROR_WRITE_FAULT;
     case Failure::ShortWrite: return ERROR_SUCCESS;
     case Failure::ReplaceHalfDone: return ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+    case Failure::RenamedButFailed: return ERROR_WRITE_FAULT;
     }
     return ERROR_GEN_FAILURE;
 }
@@ -48,10 +49,14 @@ DWORD errorOf(Failure failure) {
 bool appliesTo(Failure failure, const std::string& name) {
     if (failure == Failure::ShortWrite) return name == "WriteFile";
     if (failure == Failure::ReplaceHalfDone) return name == "ReplaceFileW";
+    if (failure == Failure::RenamedButFailed) return name == "MoveFileExW" || name == "ReplaceFileW";
     return true;
 }
 
 // Counts a call of `name`; the error it is to fail with, if it is to fail.
+// Whether the failure to give now is one that comes after the call did its work.
+bool failsAfterActing() { return counting().failure == Failure::RenamedButFailed; }
+
 std::optional<DWORD> failureOf(const char* name) {
     Counting& state = counting();
     if (!state.on || state.inCheck) return std::nullopt;
@@ -106,6 +111,7 @@ void alwaysFail(const std::string& name, unsigned long error) {
 
 using orbelin::testing::afterCall;
 using orbelin::testing::failureOf;
+using orbelin::testing::failsAfterActing;
 using orbelin::testing::failWith;
 
 // A generic lambda converts to the exact pointer type of the call it stands for.
@@ -136,6 +142,7 @@ using orbelin::testing::failWith;
 #include "failing_calls_list.hpp"
 
 extern "C" decltype(&::WriteFile) __real___imp_WriteFile;
+extern "C" decltype(&::MoveFileExW) __real___imp_MoveFileExW;
 extern "C" decltype(&::ReplaceFileW) __real___imp_ReplaceFileW;
 
 extern "C" {
@@ -153,6 +160,15 @@ decltype(&::WriteFile) __wrap___imp_WriteFile = [](HANDLE file, LPCVOID data, DW
     return result;
 };
 
+decltype(&::MoveFileExW) __wrap___imp_MoveFileExW = [](LPCWSTR from, LPCWSTR to, DWORD flags) -> BOOL {
+    const auto error = failureOf("MoveFileExW");
+    if (error && !failsAfterActing()) return failWith(*error, FALSE);
+    const BOOL result = __real___imp_MoveFileExW(from, to, flags);
+    if (error) return failWith(*error, FALSE);
+    afterCall();
+    return result;
+};
+
 decltype(&::ReplaceFileW) __wrap___imp_ReplaceFileW = [](LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
                                                          DWORD flags, LPVOID exclude, LPVOID reserved) -> BOOL {
     const auto error = failureOf("ReplaceFileW");
@@ -162,8 +178,9 @@ decltype(&::ReplaceFileW) __wrap___imp_ReplaceFileW = [](LPCWSTR replaced, LPCWS
         __real___imp_DeleteFileW(replaced);
         return failWith(*error, FALSE);
     }
-    if (error) return failWith(*error, FALSE);
+    if (error && !failsAfterActing()) return failWith(*error, FALSE);
     const BOOL result = __real___imp_ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
+    if (error) return failWith(*error, FALSE);
     afterCall();
     return result;
 };
