@@ -46,23 +46,24 @@ DWORD errorOf(Failure failure) {
     return ERROR_GEN_FAILURE;
 }
 
-bool appliesTo(Failure failure, const std::string& name) {
+bool appliesTo(Failure failure, const std::string& name, bool renames) {
     if (failure == Failure::ShortWrite) return name == "WriteFile";
     if (failure == Failure::ReplaceHalfDone) return name == "ReplaceFileW";
-    if (failure == Failure::RenamedButFailed) return name == "MoveFileExW" || name == "ReplaceFileW";
+    if (failure == Failure::RenamedButFailed) return renames;
     return true;
 }
 
-// Counts a call of `name`; the error it is to fail with, if it is to fail.
 // Whether the failure to give now is one that comes after the call did its work.
 bool failsAfterActing() { return counting().failure == Failure::RenamedButFailed; }
 
-std::optional<DWORD> failureOf(const char* name) {
+// Counts a call of `name` (one that renames a file if `renames`); the error
+// it is to fail with, if it is to fail.
+std::optional<DWORD> failureOf(const char* name, bool renames = false) {
     Counting& state = counting();
     if (!state.on || state.inCheck) return std::nullopt;
     state.calls.emplace_back(name);
     if (name == state.alwaysName) return state.alwaysError;
-    if (!appliesTo(state.failure, name) || ++state.applicable != state.nth) return std::nullopt;
+    if (!appliesTo(state.failure, name, renames) || ++state.applicable != state.nth) return std::nullopt;
     state.failed = {name, state.calls.size()};
     return errorOf(state.failure);
 }
@@ -143,6 +144,7 @@ using orbelin::testing::failWith;
 
 extern "C" decltype(&::WriteFile) __real___imp_WriteFile;
 extern "C" decltype(&::MoveFileExW) __real___imp_MoveFileExW;
+extern "C" decltype(&::SetFileInformationByHandle) __real___imp_SetFileInformationByHandle;
 extern "C" decltype(&::ReplaceFileW) __real___imp_ReplaceFileW;
 
 extern "C" {
@@ -161,7 +163,7 @@ decltype(&::WriteFile) __wrap___imp_WriteFile = [](HANDLE file, LPCVOID data, DW
 };
 
 decltype(&::MoveFileExW) __wrap___imp_MoveFileExW = [](LPCWSTR from, LPCWSTR to, DWORD flags) -> BOOL {
-    const auto error = failureOf("MoveFileExW");
+    const auto error = failureOf("MoveFileExW", true);
     if (error && !failsAfterActing()) return failWith(*error, FALSE);
     const BOOL result = __real___imp_MoveFileExW(from, to, flags);
     if (error) return failWith(*error, FALSE);
@@ -169,9 +171,21 @@ decltype(&::MoveFileExW) __wrap___imp_MoveFileExW = [](LPCWSTR from, LPCWSTR to,
     return result;
 };
 
+decltype(&::SetFileInformationByHandle) __wrap___imp_SetFileInformationByHandle =
+    [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size) -> BOOL {
+    // FileRenameInfoEx is 22; MinGW's headers name it only for Windows 10 targets.
+    const bool renames = kind == FileRenameInfo || kind == static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+    const auto error = failureOf("SetFileInformationByHandle", renames);
+    if (error && !failsAfterActing()) return failWith(*error, FALSE);
+    const BOOL result = __real___imp_SetFileInformationByHandle(file, kind, info, size);
+    if (error) return failWith(*error, FALSE);
+    afterCall();
+    return result;
+};
+
 decltype(&::ReplaceFileW) __wrap___imp_ReplaceFileW = [](LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
                                                          DWORD flags, LPVOID exclude, LPVOID reserved) -> BOOL {
-    const auto error = failureOf("ReplaceFileW");
+    const auto error = failureOf("ReplaceFileW", true);
     if (error && *error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && backup == nullptr) {
         // As documented: without a backup name the replaced file is gone
         // and the replacement keeps its own name.

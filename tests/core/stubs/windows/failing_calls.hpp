@@ -20,7 +20,8 @@ enum class Failure {
     WriteFault,        // ERROR_WRITE_FAULT
     ShortWrite,        // WriteFile only: half the bytes written, success reported
     ReplaceHalfDone,   // ReplaceFileW only: the replaced file removed, the new one not moved in
-    RenamedButFailed,  // MoveFileExW, ReplaceFileW: done, then ERROR_WRITE_FAULT (flushing the rename failed)
+    RenamedButFailed,  // a rename (MoveFileExW, ReplaceFileW, SetFileInformationByHandle's): done,
+                       // then ERROR_WRITE_FAULT, as when flushing it failed
 };
 
 // Counts the listed calls from now on; the `nth` (from 1) of those that
