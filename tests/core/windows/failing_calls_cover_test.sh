@@ -7,10 +7,16 @@
 set -euo pipefail
 objdump=$1 library=$2 list=$3
 
-# Pure computations and waits, and the large blocks of the load.
+# Pure computations and waits, questions about this process, and the large
+# blocks of the load.
 cannot_fail_a_save='
 CompareStringOrdinal
 GetLastError
+GetModuleHandleW
+GetProcAddress
+GetSecurityDescriptorControl
+GetTickCount64
+LocalFree
 MultiByteToWideChar
 SetLastError
 Sleep

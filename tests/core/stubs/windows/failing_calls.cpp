@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <optional>
 
 namespace orbelin::testing {
@@ -138,6 +140,17 @@ using orbelin::testing::failWith;
         afterCall();                                                       \
         return closed;                                                     \
     };                                                                     \
+    }
+// The security calls answer with the error itself.
+#define ORBELIN_STATUS_CALL(name)                                                   \
+    extern "C" decltype(&::name) __real___imp_##name;                              \
+    extern "C" {                                                                    \
+    decltype(&::name) __wrap___imp_##name = [](auto... args) -> DWORD {             \
+        if (const auto error = failureOf(#name)) return *error;                     \
+        const DWORD result = __real___imp_##name(args...);                          \
+        afterCall();                                                                \
+        return result;                                                              \
+    };                                                                              \
     }
 #define ORBELIN_OWN_WRAPPER(name)
 #include "failing_calls_list.hpp"

@@ -6,12 +6,14 @@
 //
 //   ORBELIN_FAILING_CALL(name, value)  fails before it acts, returning value
 //   ORBELIN_CLOSING_CALL(name)         closes, then reports a failure
+//   ORBELIN_STATUS_CALL(name)          fails before it acts, returning the error itself
 //   ORBELIN_OWN_WRAPPER(name)          has its own wrapper in failing_calls.cpp
 ORBELIN_FAILING_CALL(CreateFileW, INVALID_HANDLE_VALUE)
 ORBELIN_FAILING_CALL(CreateHardLinkW, FALSE)
 ORBELIN_FAILING_CALL(DeleteFileW, FALSE)
 ORBELIN_FAILING_CALL(DeviceIoControl, FALSE)
 ORBELIN_FAILING_CALL(FindFirstFileW, INVALID_HANDLE_VALUE)
+ORBELIN_FAILING_CALL(FindNextFileW, FALSE)
 ORBELIN_FAILING_CALL(FlushFileBuffers, FALSE)
 ORBELIN_FAILING_CALL(GetDiskFreeSpaceExW, FALSE)
 ORBELIN_FAILING_CALL(GetFileAttributesW, INVALID_FILE_ATTRIBUTES)
@@ -28,6 +30,8 @@ ORBELIN_FAILING_CALL(SetEndOfFile, FALSE)
 ORBELIN_FAILING_CALL(SetFileAttributesW, FALSE)
 ORBELIN_FAILING_CALL(SetFilePointerEx, FALSE)
 ORBELIN_FAILING_CALL(UnlockFileEx, FALSE)
+ORBELIN_STATUS_CALL(GetSecurityInfo)
+ORBELIN_STATUS_CALL(SetSecurityInfo)
 ORBELIN_CLOSING_CALL(CloseHandle)
 ORBELIN_CLOSING_CALL(FindClose)
 ORBELIN_OWN_WRAPPER(MoveFileExW)
