@@ -15,6 +15,7 @@ GetLastError
 GetModuleHandleW
 GetProcAddress
 GetSecurityDescriptorControl
+GetTickCount
 GetTickCount64
 LocalFree
 MultiByteToWideChar
