@@ -1,0 +1,215 @@
+// The listed Win32 calls, failing on request. The linker's --wrap option
+// for each `__imp_` name (the pointer through which MinGW's dllimport
+// declarations call the system) points the core's calls at the pointers
+// defined here (`__wrap___imp_<name>`); `__real___imp_<name>` is the
+// system's own.
+#include "failing_calls.hpp"
+
+#include <windows.h>
+
+#include <aclapi.h>
+
+#include <optional>
+
+namespace orbelin::testing {
+
+namespace {
+
+struct Counting {
+    bool on = false;
+    bool inCheck = false;  // the check's own calls are not the save's
+    int nth = 0;
+    int applicable = 0;
+    Failure failure = Failure::AccessDenied;
+    InjectedFailure failed;
+    std::vector<std::string> calls;
+    std::function<void()> check;
+    std::string alwaysName;
+    DWORD alwaysError = 0;
+};
+
+Counting& counting() {
+    static Counting state;
+    return state;
+}
+
+DWORD errorOf(Failure failure) {
+    switch (failure) {
+    case Failure::AccessDenied: return ERROR_ACCESS_DENIED;
+    case Failure::SharingViolation: return ERROR_SHARING_VIOLATION;
+    case Failure::DiskFull: return ERROR_DISK_FULL;
+    case Failure::HandleDiskFull: return ERROR_HANDLE_DISK_FULL;
+    case Failure::IoDevice: return ERROR_IO_DEVICE;
+    case Failure::WriteFault: return ERROR_WRITE_FAULT;
+    case Failure::ShortWrite: return ERROR_SUCCESS;
+    case Failure::ReplaceHalfDone: return ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+    case Failure::RenamedButFailed: return ERROR_WRITE_FAULT;
+    }
+    return ERROR_GEN_FAILURE;
+}
+
+bool appliesTo(Failure failure, const std::string& name, bool renames) {
+    if (failure == Failure::ShortWrite) return name == "WriteFile";
+    if (failure == Failure::ReplaceHalfDone) return name == "ReplaceFileW";
+    if (failure == Failure::RenamedButFailed) return renames;
+    return true;
+}
+
+// Whether the failure to give now is one that comes after the call did its work.
+bool failsAfterActing() { return counting().failure == Failure::RenamedButFailed; }
+
+// Counts a call of `name` (one that renames a file if `renames`); the error
+// it is to fail with, if it is to fail.
+std::optional<DWORD> failureOf(const char* name, bool renames = false) {
+    Counting& state = counting();
+    if (!state.on || state.inCheck) return std::nullopt;
+    state.calls.emplace_back(name);
+    if (name == state.alwaysName) return state.alwaysError;
+    if (!appliesTo(state.failure, name, renames) || ++state.applicable != state.nth) return std::nullopt;
+    state.failed = {name, state.calls.size()};
+    return errorOf(state.failure);
+}
+
+void afterCall() {
+    Counting& state = counting();
+    if (!state.on || state.inCheck || !state.check) return;
+    state.inCheck = true;
+    state.check();
+    state.inCheck = false;
+}
+
+template <typename Result>
+Result failWith(DWORD error, Result value) {
+    ::SetLastError(error);
+    return value;
+}
+
+}  // namespace
+
+void startCounting(int nth, Failure failure) {
+    Counting& state = counting();
+    state.on = true;
+    state.nth = nth;
+    state.applicable = 0;
+    state.failure = failure;
+    state.failed = {};
+    state.calls.clear();
+}
+
+InjectedFailure stopCounting() {
+    counting().on = false;
+    return counting().failed;
+}
+
+const std::vector<std::string>& callsCounted() { return counting().calls; }
+
+void afterEachCall(std::function<void()> check) { counting().check = std::move(check); }
+
+void alwaysFail(const std::string& name, unsigned long error) {
+    counting().alwaysName = name;
+    counting().alwaysError = error;
+}
+
+}  // namespace orbelin::testing
+
+using orbelin::testing::afterCall;
+using orbelin::testing::failureOf;
+using orbelin::testing::failsAfterActing;
+using orbelin::testing::failWith;
+
+// A generic lambda converts to the exact pointer type of the call it stands for.
+#define ORBELIN_FAILING_CALL(name, value)                                                \
+    extern "C" decltype(&::name) __real___imp_##name;                                   \
+    extern "C" {                                                                         \
+    decltype(&::name) __wrap___imp_##name = [](auto... args) {                           \
+        using Result = decltype(__real___imp_##name(args...));                           \
+        if (const auto error = failureOf(#name)) return failWith(*error, Result(value)); \
+        const Result result = __real___imp_##name(args...);                              \
+        afterCall();                                                                     \
+        return result;                                                                   \
+    };                                                                                   \
+    }
+// A handle is gone even when closing it reports an error.
+#define ORBELIN_CLOSING_CALL(name)                                         \
+    extern "C" decltype(&::name) __real___imp_##name;                     \
+    extern "C" {                                                           \
+    decltype(&::name) __wrap___imp_##name = [](HANDLE handle) -> BOOL {    \
+        const auto error = failureOf(#name);                               \
+        const BOOL closed = __real___imp_##name(handle);                   \
+        if (error) return failWith(*error, FALSE);                         \
+        afterCall();                                                       \
+        return closed;                                                     \
+    };                                                                     \
+    }
+// The security calls answer with the error itself.
+#define ORBELIN_STATUS_CALL(name)                                                   \
+    extern "C" decltype(&::name) __real___imp_##name;                              \
+    extern "C" {                                                                    \
+    decltype(&::name) __wrap___imp_##name = [](auto... args) -> DWORD {             \
+        if (const auto error = failureOf(#name)) return *error;                     \
+        const DWORD result = __real___imp_##name(args...);                          \
+        afterCall();                                                                \
+        return result;                                                              \
+    };                                                                              \
+    }
+#define ORBELIN_OWN_WRAPPER(name)
+#include "failing_calls_list.hpp"
+
+extern "C" decltype(&::WriteFile) __real___imp_WriteFile;
+extern "C" decltype(&::MoveFileExW) __real___imp_MoveFileExW;
+extern "C" decltype(&::SetFileInformationByHandle) __real___imp_SetFileInformationByHandle;
+extern "C" decltype(&::ReplaceFileW) __real___imp_ReplaceFileW;
+
+extern "C" {
+
+decltype(&::WriteFile) __wrap___imp_WriteFile = [](HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
+                                                   LPOVERLAPPED overlapped) -> BOOL {
+    const auto error = failureOf("WriteFile");
+    if (error && *error == ERROR_SUCCESS) {
+        // A short write: as much as a disk with room for half of it takes.
+        return __real___imp_WriteFile(file, data, size / 2, written, overlapped);
+    }
+    if (error) return failWith(*error, FALSE);
+    const BOOL result = __real___imp_WriteFile(file, data, size, written, overlapped);
+    afterCall();
+    return result;
+};
+
+decltype(&::MoveFileExW) __wrap___imp_MoveFileExW = [](LPCWSTR from, LPCWSTR to, DWORD flags) -> BOOL {
+    const auto error = failureOf("MoveFileExW", true);
+    if (error && !failsAfterActing()) return failWith(*error, FALSE);
+    const BOOL result = __real___imp_MoveFileExW(from, to, flags);
+    if (error) return failWith(*error, FALSE);
+    afterCall();
+    return result;
+};
+
+decltype(&::SetFileInformationByHandle) __wrap___imp_SetFileInformationByHandle =
+    [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size) -> BOOL {
+    // FileRenameInfoEx is 22; MinGW's headers name it only for Windows 10 targets.
+    const bool renames = kind == FileRenameInfo || kind == static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+    const auto error = failureOf("SetFileInformationByHandle", renames);
+    if (error && !failsAfterActing()) return failWith(*error, FALSE);
+    const BOOL result = __real___imp_SetFileInformationByHandle(file, kind, info, size);
+    if (error) return failWith(*error, FALSE);
+    afterCall();
+    return result;
+};
+
+decltype(&::ReplaceFileW) __wrap___imp_ReplaceFileW = [](LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
+                                                         DWORD flags, LPVOID exclude, LPVOID reserved) -> BOOL {
+    const auto error = failureOf("ReplaceFileW", true);
+    if (error && *error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && backup == nullptr) {
+        // As documented: without a backup name the replaced file is gone
+        // and the replacement keeps its own name.
+        __real___imp_DeleteFileW(replaced);
+        return failWith(*error, FALSE);
+    }
+    if (error && !failsAfterActing()) return failWith(*error, FALSE);
+    const BOOL result = __real___imp_ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
+    if (error) return failWith(*error, FALSE);
+    afterCall();
+    return result;
+};
+
+}  // extern "C"

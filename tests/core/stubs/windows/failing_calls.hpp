@@ -1,0 +1,51 @@
+#pragma once
+// Win32 calls that fail on request, for the tests that make each call of a
+// save fail in turn. failing_calls.cpp is linked into those tests only,
+// with the linker redirecting the core's imports of the calls in
+// failing_calls_list.hpp to it; outside startCounting()..stopCounting()
+// every call goes straight to the system.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orbelin::testing {
+
+enum class Failure {
+    AccessDenied,      // ERROR_ACCESS_DENIED
+    SharingViolation,  // ERROR_SHARING_VIOLATION
+    DiskFull,          // ERROR_DISK_FULL
+    HandleDiskFull,    // ERROR_HANDLE_DISK_FULL
+    IoDevice,          // ERROR_IO_DEVICE
+    WriteFault,        // ERROR_WRITE_FAULT
+    ShortWrite,        // WriteFile only: half the bytes written, success reported
+    ReplaceHalfDone,   // ReplaceFileW only: the replaced file removed, the new one not moved in
+    RenamedButFailed,  // a rename (MoveFileExW, ReplaceFileW, SetFileInformationByHandle's): done,
+                       // then ERROR_WRITE_FAULT, as when flushing it failed
+};
+
+// Counts the listed calls from now on; the `nth` (from 1) of those that
+// `failure` applies to fails so. 0: none fails.
+void startCounting(int nth, Failure failure);
+
+struct InjectedFailure {
+    std::string call;        // the call made to fail; empty if the save made fewer such calls than asked
+    std::size_t number = 0;  // its place among the calls counted, from 1
+};
+
+// Stops counting; which call was made to fail.
+InjectedFailure stopCounting();
+
+// The calls counted since startCounting(), in order.
+const std::vector<std::string>& callsCounted();
+
+// While counting, `check` runs after each counted call (empty: nothing);
+// the calls it makes itself go straight to the system.
+void afterEachCall(std::function<void()> check);
+
+// While counting, every call named `name` fails with `error`, as a file
+// system without it answers (empty name: none). Not counted as a failure
+// point.
+void alwaysFail(const std::string& name, unsigned long error);
+
+}  // namespace orbelin::testing

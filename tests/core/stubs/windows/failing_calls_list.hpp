@@ -1,0 +1,40 @@
+// The Win32 calls a save makes that the failure tests can make fail, one a
+// line. tests/CMakeLists.txt reads this list for the linker's --wrap
+// options, and tests/core/windows/failing_calls_cover_test.sh checks that
+// every system call the core imports is here or named there as one that
+// cannot fail a save.
+//
+//   ORBELIN_FAILING_CALL(name, value)  fails before it acts, returning value
+//   ORBELIN_CLOSING_CALL(name)         closes, then reports a failure
+//   ORBELIN_STATUS_CALL(name)          fails before it acts, returning the error itself
+//   ORBELIN_OWN_WRAPPER(name)          has its own wrapper in failing_calls.cpp
+ORBELIN_FAILING_CALL(CreateFileW, INVALID_HANDLE_VALUE)
+ORBELIN_FAILING_CALL(CreateHardLinkW, FALSE)
+ORBELIN_FAILING_CALL(DeleteFileW, FALSE)
+ORBELIN_FAILING_CALL(DeviceIoControl, FALSE)
+ORBELIN_FAILING_CALL(FindFirstFileW, INVALID_HANDLE_VALUE)
+ORBELIN_FAILING_CALL(FindNextFileW, FALSE)
+ORBELIN_FAILING_CALL(FlushFileBuffers, FALSE)
+ORBELIN_FAILING_CALL(GetDiskFreeSpaceExW, FALSE)
+ORBELIN_FAILING_CALL(GetFileAttributesW, INVALID_FILE_ATTRIBUTES)
+ORBELIN_FAILING_CALL(GetFileInformationByHandle, FALSE)
+ORBELIN_FAILING_CALL(GetFileInformationByHandleEx, FALSE)
+ORBELIN_FAILING_CALL(GetFileSizeEx, FALSE)
+ORBELIN_FAILING_CALL(GetFileType, FILE_TYPE_UNKNOWN)
+ORBELIN_FAILING_CALL(GetFinalPathNameByHandleW, 0)
+ORBELIN_FAILING_CALL(GetFullPathNameW, 0)
+ORBELIN_FAILING_CALL(GetVolumeInformationByHandleW, FALSE)
+ORBELIN_FAILING_CALL(LockFileEx, FALSE)
+ORBELIN_FAILING_CALL(ReadFile, FALSE)
+ORBELIN_FAILING_CALL(SetEndOfFile, FALSE)
+ORBELIN_FAILING_CALL(SetFileAttributesW, FALSE)
+ORBELIN_FAILING_CALL(SetFilePointerEx, FALSE)
+ORBELIN_FAILING_CALL(UnlockFileEx, FALSE)
+ORBELIN_STATUS_CALL(GetSecurityInfo)
+ORBELIN_STATUS_CALL(SetSecurityInfo)
+ORBELIN_CLOSING_CALL(CloseHandle)
+ORBELIN_CLOSING_CALL(FindClose)
+ORBELIN_OWN_WRAPPER(MoveFileExW)
+ORBELIN_OWN_WRAPPER(ReplaceFileW)
+ORBELIN_OWN_WRAPPER(SetFileInformationByHandle)
+ORBELIN_OWN_WRAPPER(WriteFile)
