@@ -262,7 +262,9 @@ void AtomicSave::commitInPlace() {
     // Nothing is overwritten unless the old content can come back, and both
     // the new bytes and, after a failure, the old ones find room.
     const KeptContent kept(folder_.get(), output_.get(), now.st_size);
-    if (!kept.valid() || !room::forRewrite(output_.get(), newSize, now)) throw WriteError();
+    if (!kept.valid()) throw WriteError();
+    room::Rewrite room(output_.get(), newSize, now);
+    if (!room.made()) throw WriteError();
 
     const signals::Deferred termination(cleanup_);
     // A file system that cannot change a file's size to the size it already
@@ -273,8 +275,11 @@ void AtomicSave::commitInPlace() {
                (::fdatasync(output_.get()) == 0 || cannotSync(errno));
     };
     if (written()) return;
-    // Never a half file: the old content goes back as it was.
-    if (kept.putBack(output_.get(), newSize)) ::fdatasync(output_.get());
+    // Never a half file: the old content goes back as it was, and the room
+    // taken for the new content is given back.
+    const bool putBack = kept.putBack(output_.get(), newSize);
+    room.giveBack();
+    if (putBack) ::fdatasync(output_.get());
     throw WriteError();
 }
 

@@ -42,7 +42,7 @@ namespace orbelin {
 //   locks::kLongestWait for another holder (else CreateError); its old
 //   content is kept aside (KeptContent: on disk where possible, in memory
 //   only up to a bound); and room for the new bytes and the old ones' return
-//   is made sure (room::forRewrite). Where either cannot be had, WriteError
+//   is made sure (room::Rewrite). Where either cannot be had, WriteError
 //   and nothing changed. A failed write puts the old content back.
 //   Termination signals wait only while the file's bytes are being replaced
 //   or put back. A symbolic link to a file that does not exist yet has it

@@ -3,7 +3,9 @@
 // changes. Every name of the output holds one whole content afterwards,
 // never new lines followed by old ones.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -61,7 +63,32 @@ const RewriteCase kCases[] = {
     {Volume::FuseFat, "roomy", 16'400'000, 14'000'000, 48 * kMiB, Outcome::Saved},
     // A file system that refuses to set a file's size to the size it has.
     {Volume::FuseFat, "same_size", 1'000'000, 1'000'000, 48 * kMiB, Outcome::Saved},
+    // The room taken for a refused save is given back: 8.4 MB over 1.4 MB
+    // with 4 MB free, where the reservation fails part way (on ext4 root
+    // may also use the 5% kept for it, so more is asked there).
+    {Volume::Ext4, "part_reserved", 1'400'000, 12'400'000, 4 * kMiB, Outcome::Refused},
+    {Volume::Xfs, "part_reserved", 1'400'000, 8'400'000, 4 * kMiB, Outcome::Refused},
+    {Volume::Btrfs, "part_reserved", 1'400'000, 8'400'000, 4 * kMiB, Outcome::Refused},
 };
+
+// What a refusal may leave changed: the file system's own bookkeeping
+// (a journal, a btrfs tree block), never the blocks asked for.
+constexpr std::uint64_t kRounding = 64 << 10;
+
+struct Footprint {
+    blkcnt_t blocks;
+    std::uint64_t free;
+};
+
+Footprint footprintOf(const LoopVolume& volume, const std::string& file) {
+    // btrfs counts freed extents only once they are committed.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ::syncfs(fd);
+    struct stat st {};
+    ::fstat(fd, &st);
+    ::close(fd);
+    return {st.st_blocks, volume.freeBytes()};
+}
 
 void PrintTo(const RewriteCase& c, std::ostream* os) { *os << testing::nameOf(c.volume) << ", " << c.situation; }
 
@@ -110,6 +137,7 @@ TEST_P(RewriteInPlace, SavesWholeOrChangesNothing) {
     volume.fillLeaving("filler", c.freeBytes);
     ASSERT_LE(volume.freeBytes(), c.freeBytes + 2 * kMiB) << "could not fill the volume";
     ASSERT_GE(volume.freeBytes() + 2 * kMiB, c.freeBytes) << "filled too far";
+    const Footprint before = footprintOf(volume, out);
 
     std::string outcome = "saved";
     try {
@@ -123,6 +151,13 @@ TEST_P(RewriteInPlace, SavesWholeOrChangesNothing) {
         EXPECT_TRUE(left == (c.outcome == Outcome::Saved ? newText : oldText))
             << name << ": " << left.size() << " bytes, starting " << left.substr(0, 12) << ", "
             << (left.find("\no ") != std::string::npos && left[0] == 'n' ? "new lines followed by old ones" : "");
+    }
+    if (c.outcome == Outcome::Refused) {
+        const Footprint after = footprintOf(volume, out);
+        // ext4 may keep a block of its extent tree.
+        EXPECT_LE(after.blocks * 512, before.blocks * 512 + 16 * 1024)
+            << "the output kept blocks reserved for the refused save: " << before.blocks << " -> " << after.blocks;
+        EXPECT_LE(before.free, after.free + kRounding) << "free space lost: " << before.free << " -> " << after.free;
     }
     std::vector<std::string> entries;
     for (const auto& e : std::filesystem::directory_iterator(volume.file(""))) {
