@@ -261,17 +261,21 @@ void AtomicSave::commitInPlace() {
     if (::fstat(output_.get(), &now) != 0) throw WriteError();
     // Nothing is overwritten unless the old content can come back, and both
     // the new bytes and, after a failure, the old ones find room.
-    const KeptContent kept(folder_.get(), output_.get(), now.st_size);
+    // Read through a descriptor of its own: FUSE FAT loses the next write on
+    // a descriptor that has been read from.
+    const system::UniqueFd reader = system::reopen(output_.get(), O_RDONLY | O_NONBLOCK, folder_.get(), base_.c_str());
+    const KeptContent kept(folder_.get(), reader.valid() ? reader.get() : output_.get(), now.st_size);
     if (!kept.valid()) throw WriteError();
     room::Rewrite room(output_.get(), newSize, now);
     if (!room.made()) throw WriteError();
 
     const signals::Deferred termination(cleanup_);
-    // A file system that cannot change a file's size to the size it already
-    // has (FUSE FAT) is never asked to.
+    // The size is set only to cut the file: FUSE FAT lets a file grow by
+    // writing alone, and refuses to set the size it already has.
     const auto written = [&] {
-        return ranges::copy(staged_.get(), output_.get(), {0, newSize}) &&
-               (newSize == now.st_size || ::ftruncate(output_.get(), newSize) == 0) &&
+        struct stat after {};
+        return ranges::copy(staged_.get(), output_.get(), {0, newSize}) && ::fstat(output_.get(), &after) == 0 &&
+               (after.st_size == newSize || ::ftruncate(output_.get(), newSize) == 0) &&
                (::fdatasync(output_.get()) == 0 || cannotSync(errno));
     };
     if (written()) return;

@@ -63,6 +63,10 @@ const RewriteCase kCases[] = {
     {Volume::FuseFat, "roomy", 16'400'000, 14'000'000, 48 * kMiB, Outcome::Saved},
     // A file system that refuses to set a file's size to the size it has.
     {Volume::FuseFat, "same_size", 1'000'000, 1'000'000, 48 * kMiB, Outcome::Saved},
+    // ...and to make a file longer (it grows only by writing): one line over
+    // two, two over one.
+    {Volume::FuseFat, "longer", 5, 40, 48 * kMiB, Outcome::Saved},
+    {Volume::FuseFat, "shorter", 40, 5, 48 * kMiB, Outcome::Saved},
     // The room taken for a refused save is given back: 8.4 MB over 1.4 MB
     // with 4 MB free, where the reservation fails part way (on ext4 root
     // may also use the 5% kept for it, so more is asked there).
