@@ -4,6 +4,7 @@
 // never new lines followed by old ones.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,6 +175,53 @@ TEST_P(RewriteInPlace, SavesWholeOrChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(FileSystems, RewriteInPlace, ::testing::ValuesIn(kCases), [](const auto& info) {
     return std::string(testing::nameOf(info.param.volume)) + "_" + info.param.situation;
 });
+
+}  // namespace
+}  // namespace orbelin
+
+namespace orbelin {
+namespace {
+
+// overlayfs copies a file of the lower layer up when it is first opened for
+// writing, by any program; without the index feature the copy has only the
+// name it was opened by, so the other names keep the old lines. With
+// index=on the copy keeps every name. The save cannot change which.
+struct OverlayCase {
+    const char* options;
+    const char* secondName;  // what the lower layer's second name holds after the save
+};
+
+class OverlayLowerLayer : public ::testing::TestWithParam<OverlayCase> {};
+
+TEST_P(OverlayLowerLayer, AHardLinkIsSplitUnlessTheIndexKeepsIt) {
+    const OverlayCase c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount overlayfs";
+    testing::TempDir dir;
+    for (const char* sub : {"lower", "upper", "work", "mnt"}) std::filesystem::create_directory(dir.file(sub));
+    testing::writeFile(dir.file("lower/film.sub.clean"), "old\r\n");
+    std::filesystem::create_hard_link(dir.file("lower/film.sub.clean"), dir.file("lower/second.clean"));
+    const std::string options = "lowerdir=" + dir.file("lower") + ",upperdir=" + dir.file("upper") +
+                                ",workdir=" + dir.file("work") + c.options;
+    if (::mount("overlay", dir.file("mnt").c_str(), "overlay", 0, options.c_str()) != 0) {
+        GTEST_SKIP() << "cannot mount overlayfs here (" << options << "): " << std::strerror(errno);
+    }
+    LineList lines;
+    lines.append("new");
+    std::string outcome = "saved";
+    try {
+        saveLineFile(lines, dir.file("mnt/film.sub.clean"));
+    } catch (const Error& e) {
+        outcome = e.what();
+    }
+    EXPECT_EQ(outcome, "saved");
+    EXPECT_EQ(testing::readFile(dir.file("mnt/film.sub.clean")), "new\r\n");
+    EXPECT_EQ(testing::readFile(dir.file("mnt/second.clean")), c.secondName);
+    ::umount2(dir.file("mnt").c_str(), MNT_DETACH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlay, OverlayLowerLayer,
+                         ::testing::Values(OverlayCase{"", "old\r\n"}, OverlayCase{",index=on", "new\r\n"}),
+                         [](const auto& info) { return info.index == 0 ? "split" : "index_keeps_both"; });
 
 }  // namespace
 }  // namespace orbelin
