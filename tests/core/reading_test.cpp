@@ -176,6 +176,8 @@ const MemoryCase kMemoryCases[] = {
     {"control_group_fits", Limit::ControlGroup, 8, true},
 };
 
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
+
 class MemoryLimited : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(MemoryLimited, ALoadBeyondTheLimitIsOutOfMemoryNotADeath) {

@@ -191,6 +191,8 @@ struct OverlayCase {
     const char* secondName;  // what the lower layer's second name holds after the save
 };
 
+void PrintTo(const OverlayCase& c, std::ostream* os) { *os << (*c.options ? c.options + 1 : "no index"); }
+
 class OverlayLowerLayer : public ::testing::TestWithParam<OverlayCase> {};
 
 TEST_P(OverlayLowerLayer, AHardLinkIsSplitUnlessTheIndexKeepsIt) {
