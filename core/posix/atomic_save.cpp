@@ -291,10 +291,7 @@ void AtomicSave::commitInPlace() {
     if (::fstat(output_.get(), &now) != 0) throw WriteError();
     // Nothing is overwritten unless the old content can come back, and both
     // the new bytes and, after a failure, the old ones find room.
-    // Read through a descriptor of its own: FUSE FAT loses the next write on
-    // a descriptor that has been read from.
-    const system::UniqueFd reader = system::reopen(output_.get(), O_RDONLY | O_NONBLOCK, folder_.get(), base_.c_str());
-    const KeptContent kept(folder_.get(), reader.valid() ? reader.get() : output_.get(), now.st_size);
+    const KeptContent kept(folder_.get(), output_.get(), now.st_size);
     if (!kept.valid()) throw WriteError();
     room::Rewrite room(output_.get(), newSize, now);
     if (!room.made()) throw WriteError();
