@@ -1,6 +1,8 @@
 #include "atomic_save.hpp"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -101,6 +103,33 @@ bool copyAttributes(int from, int to) {
         if (::fremovexattr(to, name.c_str()) != 0) return false;
     }
     return ok;
+}
+
+// fchmod drops the set-group-ID bit without a word when the caller is not
+// in the file's group.
+bool hasMode(int fd, mode_t mode) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && (st.st_mode & 07777) == (mode & 07777);
+}
+
+// The inode flags (chattr) a file's owner may set, and that say how the file
+// is kept rather than who may write it (append-only and immutable files are
+// never opened for writing).
+constexpr int kCarriedFlags = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_DIRSYNC_FL | FS_COMPR_FL |
+                              FS_NOCOMP_FL | FS_NOCOW_FL | FS_SECRM_FL | FS_UNRM_FL | FS_NOTAIL_FL |
+                              FS_JOURNAL_DATA_FL;
+
+// Gives `to` the carried inode flags of `from` (and only those, whatever it
+// got from its folder); false if they cannot be set.
+bool copyInodeFlags(int from, int to) {
+    int wanted = 0;
+    if (::ioctl(from, FS_IOC_GETFLAGS, &wanted) != 0) return errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL;
+    int flags = 0;
+    if (::ioctl(to, FS_IOC_GETFLAGS, &flags) != 0) return (wanted & kCarriedFlags) == 0;
+    wanted = (flags & ~kCarriedFlags) | (wanted & kCarriedFlags);
+    if (flags == wanted) return true;
+    if (::ioctl(to, FS_IOC_SETFLAGS, &wanted) != 0 || ::ioctl(to, FS_IOC_GETFLAGS, &flags) != 0) return false;
+    return flags == wanted;  // a file system may take the call and drop a flag
 }
 
 system::UniqueFd memoryFile() { return system::UniqueFd(::memfd_create("orbelin-save", MFD_CLOEXEC)); }
@@ -213,8 +242,9 @@ bool AtomicSave::prepareReplacement() {
         carried = system::changeOwner(temporary_.get(), fresh.st_uid == old_.st_uid ? static_cast<uid_t>(-1) : old_.st_uid,
                               fresh.st_gid == old_.st_gid ? static_cast<gid_t>(-1) : old_.st_gid) == 0;
     }
-    carried = carried && ::fchmod(temporary_.get(), old_.st_mode & 07777) == 0;
+    carried = carried && ::fchmod(temporary_.get(), old_.st_mode & 07777) == 0 && hasMode(temporary_.get(), old_.st_mode);
     carried = carried && copyAttributes(output_.get(), temporary_.get());
+    carried = carried && copyInodeFlags(output_.get(), temporary_.get());
     if (carried) return true;
     temporary_.reset();
     cleanup_.removeNow();
@@ -296,19 +326,25 @@ void AtomicSave::commitInPlace() {
     // Nothing is overwritten unless the old content can come back, and both
     // the new bytes and, after a failure, the old ones find room.
     const KeptContent kept(folder_.get(), output_.get(), now.st_size);
-    if (!kept.valid() || !room::forRewrite(output_.get(), newSize, now)) throw WriteError();
+    if (!kept.valid()) throw WriteError();
+    room::Rewrite room(output_.get(), newSize, now);
+    if (!room.made()) throw WriteError();
 
     const signals::Deferred termination(cleanup_);
-    // A file system that cannot change a file's size to the size it already
-    // has (FUSE FAT) is never asked to.
+    // The size is set only to cut the file: FUSE FAT lets a file grow by
+    // writing alone, and refuses to set the size it already has.
     const auto written = [&] {
-        return ranges::copy(staged_.get(), output_.get(), {0, newSize}) &&
-               (newSize == now.st_size || ::ftruncate(output_.get(), newSize) == 0) &&
+        struct stat after {};
+        return ranges::copy(staged_.get(), output_.get(), {0, newSize}) && ::fstat(output_.get(), &after) == 0 &&
+               (after.st_size == newSize || ::ftruncate(output_.get(), newSize) == 0) &&
                (::fdatasync(output_.get()) == 0 || cannotSync(errno));
     };
     if (written()) return;
-    // Never a half file: the old content goes back as it was.
-    if (kept.putBack(output_.get(), newSize)) ::fdatasync(output_.get());
+    // Never a half file: the old content goes back as it was, and the room
+    // taken for the new content is given back.
+    const bool putBack = kept.putBack(output_.get(), newSize);
+    room.giveBack();
+    if (putBack) ::fdatasync(output_.get());
     throw WriteError();
 }
 

@@ -34,20 +34,21 @@ namespace orbelin {
 //
 // How the bytes arrive:
 // - Replaced: a temporary file in the output's folder is written, flushed,
-//   given the old file's owner, permissions, extended attributes and ACL, and
+//   given the old file's owner, permissions (set-group-ID checked, since
+//   fchmod may drop it silently), extended attributes, ACL and inode flags, and
 //   renamed over the output; the folder is flushed too. A new output is made
 //   the same way.
 // - In place: where a replacement could not carry everything the output has
 //   (it is reached through a symbolic link, has a second hard link, an owner
-//   or mode the saver or the file system cannot give, an attribute that
-//   cannot be copied) or the folder takes no temporary, the new bytes are
+//   or mode the saver or the file system cannot give, an attribute or inode
+//   flag that cannot be copied) or the folder takes no temporary, the new bytes are
 //   staged in memory, then written over the existing file. Before its first
 //   byte changes: its lock (flock) is taken, waiting at most
 //   locks::kLongestWait, less any time spent tidying others' temporaries, for
 //   another holder (else CreateError); its old
 //   content is kept aside (KeptContent: on disk where possible, in memory
 //   only up to a bound); and room for the new bytes and the old ones' return
-//   is made sure (room::forRewrite). Where either cannot be had, WriteError
+//   is made sure (room::Rewrite). Where either cannot be had, WriteError
 //   and nothing changed. A failed write puts the old content back.
 //   Termination signals wait only while the file's bytes are being replaced
 //   or put back. A symbolic link to a file that does not exist yet has it

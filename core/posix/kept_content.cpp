@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "file_ranges.hpp"
@@ -22,9 +23,19 @@ off_t dataBytes(const std::vector<ranges::Range>& data) {
     return bytes;
 }
 
+// A descriptor of its own for reading `file`, where /proc gives one without
+// waiting: FUSE FAT loses the next write on a descriptor that has been read
+// from. Invalid where there is none; then `file` itself is read.
+system::UniqueFd readerOf(int file) {
+    const std::string self = "/proc/self/fd/" + std::to_string(file);
+    return system::UniqueFd(::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+}
+
 }  // namespace
 
-KeptContent::KeptContent(int folder, int file, off_t size) : size_(size) {
+KeptContent::KeptContent(int folder, int output, off_t size) : size_(size) {
+    const system::UniqueFd reader = readerOf(output);
+    const int file = reader.valid() ? reader.get() : output;
     // Beside the file, on its own file system: a clone costs no room at all.
     kept_ = system::UniqueFd(system::openAnonymousFile(folder, O_RDWR | O_CLOEXEC, 0600));
     if (kept_.valid() && (::ioctl(kept_.get(), FICLONE, file) == 0 || copyFrom(file))) return;

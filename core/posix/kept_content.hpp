@@ -13,7 +13,8 @@ public:
     // not at all.
     static constexpr off_t kMostInMemory = off_t{128} << 20;
 
-    // Keeps the first `size` bytes of `file` (open for reading): on disk, in
+    // Keeps the first `size` bytes of `file` (open for reading; read through
+    // a descriptor of its own where it can): on disk, in
     // an unnamed file in the open folder `folder`, sharing the file's blocks
     // where the file system can and keeping its holes; in memory only where
     // that fails and the data is at most kMostInMemory. valid() is false if it

@@ -48,6 +48,14 @@ std::size_t endOfText(const char* text, std::size_t checked, std::size_t size) {
     return size;
 }
 
+// What a run over a text of `size` bytes takes at its peak, as measured
+// (bench/run_core_bench.sh; about 1.4 times the text for a load of
+// subtitle lines of 52 bytes, 1.7 with the cleaning): the text, and the
+// load's and the cleaning's lists of lines at 16 bytes a line, for lines of
+// 32 bytes. Reading alone peaks at 1.5 times the text, while a buffer is
+// copied into one twice its size.
+std::uint64_t runMemory(std::uint64_t size) { return size > kMostText ? kMostText * 2 : size * 2; }
+
 }  // namespace
 
 FileText readText(system::InputFile& file, std::uint64_t sizeAtOpen) {
@@ -95,6 +103,9 @@ FileText readText(system::InputFile& file, std::uint64_t sizeAtOpen) {
 
 FileText readWholeFile(const std::string& path) {
     system::InputFile file(path);
+    // Refused before the first byte is read where the memory limit would
+    // have the system end the program part way.
+    if (!memory::mayTake(runMemory(file.sizeAtOpen()))) throw OutOfMemoryError();
     FileText text = readText(file, file.sizeAtOpen());
     text.identity = file.identity();
     return text;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <new>
 
 namespace orbelin {
@@ -16,6 +17,9 @@ constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
 // Large blocks straight from the system: they are returned to it whole when
 // released instead of staying in the heap, and are zeroed only as touched.
 // (Large pages need a privilege ordinary users lack, so none are asked for.)
+// Windows fails a commit past a job's limit instead of ending the process.
+std::uint64_t headroom() { return UINT64_MAX; }
+
 void* allocate(std::size_t bytes) {
     if (bytes < kLargeBlock) return ::operator new(bytes);
     void* block = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);

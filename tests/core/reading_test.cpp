@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -89,22 +92,128 @@ int inChildWithAddressRoom(std::size_t room, const std::function<int()>& action)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-TEST(ReadText, MemoryThatCannotBeHadIsOutOfMemory) {
+// A memory control group of its own, limited to `limit` bytes, for a child
+// to join: cgroup v2 where this process's group can have one with
+// memory.max, v1's memory controller otherwise. why() says why none could be
+// made; it is removed with this object.
+class MemoryGroup {
+public:
+    explicit MemoryGroup(std::uint64_t limit) {
+        const std::string cgroups = testing::readFile("/proc/self/cgroup");
+        const std::string name = "/orbelin-test-" + std::to_string(::getpid());
+        for (const bool v2 : {true, false}) {
+            const std::size_t at = cgroups.find(v2 ? "0::" : ":memory:");
+            if (at == std::string::npos) continue;
+            const std::size_t from = at + (v2 ? 3 : 8);
+            std::string own = cgroups.substr(from, cgroups.find('\n', from) - from);
+            if (own == "/") own.clear();
+            for (const char* mount : v2 ? std::vector<const char*>{"/sys/fs/cgroup", "/sys/fs/cgroup/unified"}
+                                        : std::vector<const char*>{"/sys/fs/cgroup/memory"}) {
+                const std::string parent = mount + own;
+                if (v2) {
+                    std::ofstream(parent + "/cgroup.subtree_control") << "+memory";
+                }
+                if (::mkdir((parent + name).c_str(), 0755) != 0) continue;
+                folder_ = parent + name;
+                std::ofstream(folder_ + (v2 ? "/memory.max" : "/memory.limit_in_bytes")) << limit;
+                std::ofstream(folder_ + (v2 ? "/memory.swap.max" : "/memory.memsw.limit_in_bytes")) << limit;
+                if (testing::readFile(folder_ + (v2 ? "/memory.max" : "/memory.limit_in_bytes")) ==
+                    std::to_string(limit) + "\n") {
+                    return;
+                }
+                ::rmdir(folder_.c_str());
+                folder_.clear();
+            }
+        }
+        why_ = "no memory control group can be made here (needs root and a writable /sys/fs/cgroup)";
+    }
+    ~MemoryGroup() {
+        if (!folder_.empty()) ::rmdir(folder_.c_str());
+    }
+    [[nodiscard]] const std::string& why() const { return why_; }
+    // In the child: moves it into the group.
+    [[nodiscard]] bool join() const {
+        std::ofstream procs(folder_ + "/cgroup.procs");
+        procs << ::getpid() << std::flush;
+        return procs.good();
+    }
+
+private:
+    std::string folder_;
+    std::string why_;
+};
+
+// Runs `action` in a child that `confine` limits first; returns its exit
+// status, or 100 + the signal that killed it.
+int inChild(const std::function<bool()>& confine, const std::function<int()>& action) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (!confine()) _exit(10);
+        _exit(action());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// An address space limit makes an allocation fail; a control group's limit
+// has the kernel end the program (SIGKILL) once it touches the memory, so
+// the load must refuse first. Either way: "Out of memory", not a death, and
+// a load that fits is not refused.
+enum class Limit { AddressSpace, ControlGroup };
+
+struct MemoryCase {
+    const char* name;
+    Limit limit;
+    std::size_t fileMiB;
+    bool fits;
+};
+
+const MemoryCase kMemoryCases[] = {
+    {"address_space_text_too_large", Limit::AddressSpace, 96, false},
+    {"control_group_text_too_large", Limit::ControlGroup, 96, false},
+    {"control_group_text_fits_run_does_not", Limit::ControlGroup, 40, false},
+    {"control_group_fits", Limit::ControlGroup, 8, true},
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
+
+class MemoryLimited : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(MemoryLimited, ALoadBeyondTheLimitIsOutOfMemoryNotADeath) {
+    const MemoryCase c = GetParam();
+    constexpr std::size_t kRoom = std::size_t{64} << 20;
     TempDir dir;
-    // A text larger than the memory the reading may have.
-    testing::writeFile(dir.file("in"), std::string(std::size_t{96} << 20, 'x'));
-    const int status = inChildWithAddressRoom(std::size_t{64} << 20, [&] {
+    testing::writeFile(dir.file("in"), std::string(c.fileMiB << 20, 'x'));
+    std::optional<MemoryGroup> group;
+    if (c.limit == Limit::ControlGroup) {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a memory control group";
+        group.emplace(kRoom);
+        if (!group->why().empty()) GTEST_SKIP() << group->why();
+    }
+    const auto confine = [&] {
+        if (group) return group->join();
+        const std::string status = testing::readFile("/proc/self/status");
+        const long sizeKiB = std::stol(status.substr(status.find("VmSize:") + 7));
+        const rlimit limit{(static_cast<rlim_t>(sizeKiB) << 10) + kRoom, RLIM_INFINITY};
+        return ::setrlimit(RLIMIT_AS, &limit) == 0;
+    };
+    const int status = inChild(confine, [&] {
         try {
-            readReporting(dir.file("in"), std::size_t{96} << 20);
+            const LineList lines = loadLineFile(dir.file("in"));
+            return lines.size() == 1 ? 4 : 5;
         } catch (const OutOfMemoryError& e) {
             return std::string(e.what()) == "Out of memory" ? 0 : 1;
         } catch (...) {
             return 2;
         }
-        return 3;
     });
-    EXPECT_EQ(status, 0) << "1: another text, 2: another error, 3: no error";
+    EXPECT_EQ(status, c.fits ? 4 : 0) << "0: Out of memory, 1: another text, 2: another error, 4: loaded, "
+                                         "5: loaded wrong, 10: could not be confined, 109: killed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, MemoryLimited, ::testing::ValuesIn(kMemoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadLineFile, ASparseTerabyteWithALittleTextIsReadWithLittleMemory) {
     TempDir dir;

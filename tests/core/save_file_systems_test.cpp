@@ -3,7 +3,10 @@
 // changes. Every name of the output holds one whole content afterwards,
 // never new lines followed by old ones.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -61,7 +64,36 @@ const RewriteCase kCases[] = {
     {Volume::FuseFat, "roomy", 16'400'000, 14'000'000, 48 * kMiB, Outcome::Saved},
     // A file system that refuses to set a file's size to the size it has.
     {Volume::FuseFat, "same_size", 1'000'000, 1'000'000, 48 * kMiB, Outcome::Saved},
+    // ...and to make a file longer (it grows only by writing): one line over
+    // two, two over one.
+    {Volume::FuseFat, "longer", 5, 40, 48 * kMiB, Outcome::Saved},
+    {Volume::FuseFat, "shorter", 40, 5, 48 * kMiB, Outcome::Saved},
+    // The room taken for a refused save is given back: 8.4 MB over 1.4 MB
+    // with 4 MB free, where the reservation fails part way (on ext4 root
+    // may also use the 5% kept for it, so more is asked there).
+    {Volume::Ext4, "part_reserved", 1'400'000, 12'400'000, 4 * kMiB, Outcome::Refused},
+    {Volume::Xfs, "part_reserved", 1'400'000, 8'400'000, 4 * kMiB, Outcome::Refused},
+    {Volume::Btrfs, "part_reserved", 1'400'000, 8'400'000, 4 * kMiB, Outcome::Refused},
 };
+
+// What a refusal may leave changed: the file system's own bookkeeping
+// (a journal, a btrfs tree block), never the blocks asked for.
+constexpr std::uint64_t kRounding = 64 << 10;
+
+struct Footprint {
+    blkcnt_t blocks;
+    std::uint64_t free;
+};
+
+Footprint footprintOf(const LoopVolume& volume, const std::string& file) {
+    // btrfs counts freed extents only once they are committed.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ::syncfs(fd);
+    struct stat st {};
+    ::fstat(fd, &st);
+    ::close(fd);
+    return {st.st_blocks, volume.freeBytes()};
+}
 
 void PrintTo(const RewriteCase& c, std::ostream* os) { *os << testing::nameOf(c.volume) << ", " << c.situation; }
 
@@ -110,6 +142,7 @@ TEST_P(RewriteInPlace, SavesWholeOrChangesNothing) {
     volume.fillLeaving("filler", c.freeBytes);
     ASSERT_LE(volume.freeBytes(), c.freeBytes + 2 * kMiB) << "could not fill the volume";
     ASSERT_GE(volume.freeBytes() + 2 * kMiB, c.freeBytes) << "filled too far";
+    const Footprint before = footprintOf(volume, out);
 
     std::string outcome = "saved";
     try {
@@ -124,6 +157,13 @@ TEST_P(RewriteInPlace, SavesWholeOrChangesNothing) {
             << name << ": " << left.size() << " bytes, starting " << left.substr(0, 12) << ", "
             << (left.find("\no ") != std::string::npos && left[0] == 'n' ? "new lines followed by old ones" : "");
     }
+    if (c.outcome == Outcome::Refused) {
+        const Footprint after = footprintOf(volume, out);
+        // ext4 may keep a block of its extent tree.
+        EXPECT_LE(after.blocks * 512, before.blocks * 512 + 16 * 1024)
+            << "the output kept blocks reserved for the refused save: " << before.blocks << " -> " << after.blocks;
+        EXPECT_LE(before.free, after.free + kRounding) << "free space lost: " << before.free << " -> " << after.free;
+    }
     std::vector<std::string> entries;
     for (const auto& e : std::filesystem::directory_iterator(volume.file(""))) {
         const std::string name = e.path().filename().string();
@@ -135,6 +175,55 @@ TEST_P(RewriteInPlace, SavesWholeOrChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(FileSystems, RewriteInPlace, ::testing::ValuesIn(kCases), [](const auto& info) {
     return std::string(testing::nameOf(info.param.volume)) + "_" + info.param.situation;
 });
+
+}  // namespace
+}  // namespace orbelin
+
+namespace orbelin {
+namespace {
+
+// overlayfs copies a file of the lower layer up when it is first opened for
+// writing, by any program; without the index feature the copy has only the
+// name it was opened by, so the other names keep the old lines. With
+// index=on the copy keeps every name. The save cannot change which.
+struct OverlayCase {
+    const char* options;
+    const char* secondName;  // what the lower layer's second name holds after the save
+};
+
+void PrintTo(const OverlayCase& c, std::ostream* os) { *os << (*c.options ? c.options + 1 : "no index"); }
+
+class OverlayLowerLayer : public ::testing::TestWithParam<OverlayCase> {};
+
+TEST_P(OverlayLowerLayer, AHardLinkIsSplitUnlessTheIndexKeepsIt) {
+    const OverlayCase c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount overlayfs";
+    testing::TempDir dir;
+    for (const char* sub : {"lower", "upper", "work", "mnt"}) std::filesystem::create_directory(dir.file(sub));
+    testing::writeFile(dir.file("lower/film.sub.clean"), "old\r\n");
+    std::filesystem::create_hard_link(dir.file("lower/film.sub.clean"), dir.file("lower/second.clean"));
+    const std::string options = "lowerdir=" + dir.file("lower") + ",upperdir=" + dir.file("upper") +
+                                ",workdir=" + dir.file("work") + c.options;
+    if (::mount("overlay", dir.file("mnt").c_str(), "overlay", 0, options.c_str()) != 0) {
+        GTEST_SKIP() << "cannot mount overlayfs here (" << options << "): " << std::strerror(errno);
+    }
+    LineList lines;
+    lines.append("new");
+    std::string outcome = "saved";
+    try {
+        saveLineFile(lines, dir.file("mnt/film.sub.clean"));
+    } catch (const Error& e) {
+        outcome = e.what();
+    }
+    EXPECT_EQ(outcome, "saved");
+    EXPECT_EQ(testing::readFile(dir.file("mnt/film.sub.clean")), "new\r\n");
+    EXPECT_EQ(testing::readFile(dir.file("mnt/second.clean")), c.secondName);
+    ::umount2(dir.file("mnt").c_str(), MNT_DETACH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlay, OverlayLowerLayer,
+                         ::testing::Values(OverlayCase{"", "old\r\n"}, OverlayCase{",index=on", "new\r\n"}),
+                         [](const auto& info) { return info.index == 0 ? "split" : "index_keeps_both"; });
 
 }  // namespace
 }  // namespace orbelin

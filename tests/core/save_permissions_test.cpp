@@ -5,8 +5,10 @@
 // the system's user list).
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,6 +31,7 @@
 #include "clean_whole_list.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
+#include "loop_volume.hpp"
 #include "temp_dir.hpp"
 #include "temporary_names.hpp"
 
@@ -300,6 +303,32 @@ const std::vector<OutputCase>& outputCases() {
              EXPECT_EQ(statOf(f + "/film.sub.clean").st_uid, kOther);
              EXPECT_EQ(statOf(f + "/film.sub.clean").st_mode & 07777, 0664u);
          }},
+        {"the saver's setgid file of the shared group, in a setgid folder",
+         [](const std::string& f) {
+             folderWithInput(f, 0, kShared, 02775);
+             oldOutput(f, kSaver, kShared, 02664);
+         },
+         true,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/film.sub.clean"), "new line\r\n");
+             EXPECT_EQ(statOf(f + "/film.sub.clean").st_mode & 07777, 02664u) << "the setgid bit was dropped";
+         }},
+        // fchmod drops the bit without a word for a user outside the group:
+        // rewritten in place, where what happens to the bit is the kernel's
+        // rule for any program writing the file.
+        {"the saver's setgid file of a group the saver is not in, in a setgid folder",
+         [](const std::string& f) {
+             folderWithInput(f, 0, kOther, 02777);
+             oldOutput(f, kSaver, kOther, 02664);
+             writeFile(f + "-inode", std::to_string(statOf(f + "/film.sub.clean").st_ino));
+         },
+         true,
+         [](const std::string& f) {
+             EXPECT_EQ(readFile(f + "/film.sub.clean"), "new line\r\n");
+             EXPECT_EQ(std::to_string(statOf(f + "/film.sub.clean").st_ino), readFile(f + "-inode"))
+                 << "replaced without its setgid bit";
+             EXPECT_EQ(statOf(f + "/film.sub.clean").st_gid, kOther);
+         }},
         {"the saver's file in a shared group folder, group of its own",
          [](const std::string& f) {
              folderWithInput(f, 0, kShared, 02775);
@@ -504,6 +533,54 @@ TEST(SavePreserves, AnAclAndUserAttributesAreKept) {
         EXPECT_EQ(statOf(out).st_mode, mode);
     }
     EXPECT_EQ(dir.entries(), (Names{"film.sub.clean"}));
+}
+
+int inodeFlags(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = -1;
+    if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = -1;
+    if (fd >= 0) ::close(fd);
+    return flags;
+}
+
+bool setInodeFlags(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) ::close(fd);
+    return set;
+}
+
+// chattr's flags: a replacement has the old file's (+d +A +S), not those its
+// folder would give a new file. Needs a file system with flags (tmpfs has few).
+TEST(SavePreserves, InodeFlagsAreTheOldFilesAndNotTheFolders) {
+    testing::LoopVolume volume(testing::Volume::Ext4, 32);
+    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    struct FlagsCase {
+        const char* name;
+        int file;
+        int folder;
+    };
+    const FlagsCase cases[] = {
+        {"+d +A", FS_NODUMP_FL | FS_NOATIME_FL, 0},
+        {"+S", FS_SYNC_FL, 0},
+        {"none, in a +d +A folder", 0, FS_NODUMP_FL | FS_NOATIME_FL},
+    };
+    for (const FlagsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = volume.file(std::to_string(c.file) + "-" + std::to_string(c.folder));
+        std::filesystem::create_directory(folder);
+        const std::string out = folder + "/film.sub.clean";
+        writeFile(out, kOld);
+        const int plain = inodeFlags(out);
+        ASSERT_NE(plain, -1);
+        ASSERT_TRUE(setInodeFlags(out, plain | c.file)) << std::strerror(errno);
+        ASSERT_TRUE(setInodeFlags(folder, inodeFlags(folder) | c.folder)) << std::strerror(errno);
+        const ino_t old = statOf(out).st_ino;
+        saveLineFile(listOf({"new"}), out);
+        EXPECT_EQ(readFile(out), "new\r\n");
+        EXPECT_NE(statOf(out).st_ino, old) << "not replaced: the flags were not tried";
+        EXPECT_EQ(inodeFlags(out), plain | c.file);
+    }
 }
 
 TEST(SavePreserves, AnAclTheFolderWouldGiveANewFileIsNotAdded) {

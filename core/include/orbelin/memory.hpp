@@ -4,12 +4,28 @@
 // them: fresh memory is faulted in 2 MiB at a time instead of 4 KiB, which on
 // a file of millions of lines costs more than the work done in it.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
 namespace orbelin {
 
 namespace memory {
+
+// Bytes this process may still take before the system would end it rather
+// than fail an allocation (a control group's memory limit on Linux); the
+// largest value where no such limit is known.
+std::uint64_t headroom();
+
+// Left free for the rest of the program (its window, an error box) when a
+// load or a large block is measured against headroom().
+inline constexpr std::uint64_t kSpare = std::uint64_t{16} << 20;
+
+// Whether `bytes` more can be taken with kSpare still left.
+inline bool mayTake(std::uint64_t bytes) {
+    const std::uint64_t room = headroom();
+    return room >= kSpare && bytes <= room - kSpare;
+}
 
 void* allocate(std::size_t bytes);                      // throws std::bad_alloc
 void release(void* block, std::size_t bytes) noexcept;  // `bytes` as allocated
