@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -88,6 +90,42 @@ std::optional<std::uint64_t> roomBeside(HANDLE file) {
     return available.QuadPart;
 }
 
+// Over the data itself: the file system's own records.
+constexpr std::uint64_t kMargin = std::uint64_t{1} << 20;
+// Volumes that share clusters between files say so (ReFS, NTFS with block
+// cloning); not in every SDK's headers.
+constexpr DWORD kSupportsBlockRefcounting = 0x08000000;
+
+// Wine answers "NTFS" for every Linux file system, btrfs included: under it
+// the volume's answer says nothing about how it writes.
+bool runsUnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool isOneOf(const wchar_t* name, std::initializer_list<const wchar_t*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const wchar_t* n) { return std::wcscmp(name, n) == 0; });
+}
+
+// Whether new bytes written over `file` go into its own clusters, so that
+// overwriting takes no room: NTFS, FAT and exFAT without block cloning, and
+// a file neither compressed, sparse nor a reparse point (deduplicated files
+// are). Any other answer, or none, is no.
+bool overwritesInPlace(HANDLE file) {
+    if (runsUnderWine()) return false;
+    wchar_t fileSystem[MAX_PATH + 1] = {};
+    DWORD flags = 0;
+    if (!::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, fileSystem, MAX_PATH + 1)) {
+        return false;
+    }
+    if ((flags & kSupportsBlockRefcounting) != 0) return false;
+    if (!isOneOf(fileSystem, {L"NTFS", L"FAT", L"FAT32", L"exFAT"})) return false;
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) return false;
+    return (basic.FileAttributes & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_SPARSE_FILE |
+                                    FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 // Makes sure the file system has the clusters `size` bytes need, so that a
 // full disk shows before anything is written: reserved where the file
 // system takes a reservation, otherwise counted against the free room.
@@ -141,9 +179,16 @@ bool copyBytes(void* from, void* to, std::uint64_t size) {
 
 bool rewriteInPlace(void* output, void* staged, std::uint64_t newSize, void* kept) {
     const std::optional<std::uint64_t> oldSize = sizeOf(output);
+    if (!oldSize) return false;
+    // Where every byte written takes new clusters, the kept copy, the new
+    // bytes and the old ones' return each need their own.
+    if (!overwritesInPlace(output)) {
+        const std::optional<std::uint64_t> room = roomBeside(output);
+        if (!room || *room < newSize + 2 * *oldSize + kMargin) return false;
+    }
     // Nothing of the output has changed until the old content is safe and
     // the new one has room.
-    if (!oldSize || !copyBytes(output, kept, *oldSize) || !reserve(output, newSize, *oldSize)) return false;
+    if (!copyBytes(output, kept, *oldSize) || !reserve(output, newSize, *oldSize)) return false;
     const bool written = copyBytes(staged, output, newSize) && endAt(output, newSize, *oldSize) &&
                          ::FlushFileBuffers(output);
     if (written) return true;
