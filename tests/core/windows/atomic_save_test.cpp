@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "atomic_save.hpp"
 #include "core/stubs/windows/file_system.hpp"
@@ -76,17 +77,52 @@ TEST(WindowsSave, OutputsThatCannotBeCreatedAreRefusedAndKept) {
     EXPECT_EQ(folder.entries().size(), 2u);  // no temporary left
 }
 
+// A program that does not let the file be replaced, or that writes it (its
+// later bytes would go to a file no longer the output, even where it lets
+// the file be deleted), refuses the save. A reader that lets it go and
+// closes it soon (a virus scanner, an indexer) is waited for.
 TEST(WindowsSave, AnOutputAnotherProgramHasOpenIsRefusedAndKept) {
-    TempFolder folder;
-    const std::string out = folder.file("film.sub.clean");
-    writeBytes(out, "old");
-    HANDLE other = ::CreateFileW(longPath(out).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(createErrorOf(listOf({"new"}), out), "Cannot create file " + out);
-    ::CloseHandle(other);
-    EXPECT_EQ(readBytes(out), "old");
-    EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"}));
+    struct Case {
+        DWORD access;
+        DWORD sharing;
+        std::string after;  // the output once the other program wrote "!" and closed it
+    };
+    constexpr DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    for (const Case& c : {Case{GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, "old"},
+                          Case{GENERIC_WRITE, kAll, "!ld"}, Case{GENERIC_READ | GENERIC_WRITE, kAll, "!ld"},
+                          Case{FILE_APPEND_DATA, kAll, "old!"},
+                          Case{GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, "!ld"},
+                          Case{GENERIC_READ, kAll, "new\r\n"}}) {
+        TempFolder folder;
+        const std::string out = folder.file("film.sub.clean");
+        writeBytes(out, "old");
+        HANDLE other = ::CreateFileW(longPath(out).c_str(), c.access, c.sharing, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        const bool refused = c.after != "new\r\n";
+        // Before a byte is written, not only when the rename finds the file busy.
+        if (refused) EXPECT_THROW({ AtomicSave save(out, {}); }, CreateError) << std::hex << c.access;
+        // The reader lets go a moment after the save starts.
+        std::thread reader;
+        if (!refused) reader = std::thread([other] {
+            ::Sleep(300);
+            ::CloseHandle(other);
+        });
+        EXPECT_EQ(createErrorOf(listOf({"new"}), out), refused ? "Cannot create file " + out : "<no error>")
+            << std::hex << "access " << c.access << ", sharing " << c.sharing;
+        if (refused) {
+            // A writer's later bytes still reach the output.
+            DWORD put = 0;
+            if ((c.access & (GENERIC_WRITE | FILE_APPEND_DATA)) != 0) {
+                EXPECT_TRUE(::WriteFile(other, "!", 1, &put, nullptr));
+            }
+            ::CloseHandle(other);
+        } else {
+            reader.join();
+        }
+        EXPECT_EQ(readBytes(out), c.after) << std::hex << "access " << c.access << ", sharing " << c.sharing;
+        EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"}));
+    }
 }
 
 TEST(WindowsSave, ReplacingKeepsTheOldFilesAttributesAndANewFileIsNotHidden) {
