@@ -144,10 +144,14 @@ void AtomicSave::commitReplacement() {
     // short file there.
     if (!::FlushFileBuffers(handle_)) throw WriteError();
     if (targetExists_ && system::isOpenForWriting(target_)) throw CreateError(name_);
+    // Given the output's look while still marked for deletion, so that a
+    // program killed meanwhile leaves nothing; where the file system takes
+    // no change to a file so marked, once it is unmarked.
+    const bool looks = takeLook();
     // From here until the rename, a program killed leaves the temporary:
     // the next save in this folder removes it.
     if (!system::keepPastClose(handle_, true)) throw CreateError(name_);
-    if (!putInPlace()) {
+    if (!(looks || takeLook()) || !system::renameOnto(handle_, target_)) {
         system::keepPastClose(handle_, false);
         throw CreateError(name_);
     }
@@ -156,17 +160,13 @@ void AtomicSave::commitReplacement() {
     ::CloseHandle(handle);
 }
 
-bool AtomicSave::putInPlace() {
-    // The new file looks like the one it replaces, or like any new file
-    // (not hidden, as the temporary was).
-    if (targetExists_) {
-        if (!system::takeIdentityOf(target_, targetAttributes_ & kSettableAttributes, handle_)) return false;
-    } else {
-        FILE_BASIC_INFO basic{};
-        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        if (!::SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic)) return false;
-    }
-    return system::renameOnto(handle_, target_);
+bool AtomicSave::takeLook() {
+    // The one of the file it replaces, or that of any new file (not hidden,
+    // as the temporary was).
+    if (targetExists_) return system::takeIdentityOf(target_, targetAttributes_ & kSettableAttributes, handle_);
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
 }  // namespace orbelin

@@ -51,7 +51,7 @@ private:
     void* openTemporary(std::wstring& name);
     void commitReplacement();
     void commitInPlace();
-    bool putInPlace();
+    bool takeLook();
 
     std::string name_;        // the output's name, as errors report it
     std::wstring target_;     // the output, as the wide calls take it

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "temporary_files.hpp"
+
 namespace orbelin::system {
 
 namespace {
@@ -97,7 +99,10 @@ bool renameOnto(void* temporary, const std::wstring& target) {
             ::SetLastError(error);
             return false;
         }
+        // Gone with its handle should the program be killed while it waits.
+        keepPastClose(temporary, false);
         ::Sleep(kRetryEvery);
+        if (!keepPastClose(temporary, true)) return false;
     }
 }
 

@@ -20,7 +20,9 @@ bool takeIdentityOf(const std::wstring& path, unsigned long attributes, void* te
 // there in one step: POSIX semantics where the system has them (Windows 10
 // 1809 and later), otherwise the rename MoveFileExW makes. A refusal because
 // another program holds either file (a virus scanner, an indexer) is tried
-// again for two seconds. False with the thread's last error set.
+// again for two seconds; meanwhile `temporary` is marked for deletion again
+// (keepPastClose), so that a program killed while it waits leaves nothing.
+// False with the thread's last error set.
 bool renameOnto(void* temporary, const std::wstring& target);
 
 }  // namespace orbelin::system

@@ -64,8 +64,10 @@ void removeIfUnused(const std::wstring& path) {
 void* createTemporary(const std::wstring& folder, std::wstring& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = inFolder(folder, randomName());
-        HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        // Readers may look (once it is the output, a viewer or scanner must
+        // not find it locked); nobody else may write, rename or delete it.
+        HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
+                                    FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             if (markForDeletion(file, true)) return file;
             // Not removable by the system: gone now, or not used at all.

@@ -8,8 +8,8 @@
 namespace orbelin::system {
 
 // A new file `.orbelin-<16 letters and digits>` in `folder`, hidden, open
-// for reading, writing, deletion and its access rights, shared with nobody,
-// and marked for deletion: the system removes it when its handle closes,
+// for reading, writing, deletion and its access rights, shared with readers
+// only, and marked for deletion: the system removes it when its handle closes,
 // which a killed program's handles do too. INVALID_HANDLE_VALUE if none can
 // be made; `name` is its full name.
 void* createTemporary(const std::wstring& folder, std::wstring& name);
