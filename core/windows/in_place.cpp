@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <winternl.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <initializer_list>
@@ -80,14 +82,16 @@ bool endAt(HANDLE file, std::uint64_t size, std::uint64_t current) {
     return size == current || (seekTo(file, size) && ::SetEndOfFile(file));
 }
 
-// Free room on the volume that holds `file`.
+// Free room for this user on the volume that holds `file`, asked through
+// the handle: a path to it may be too long for Wine to give back.
 std::optional<std::uint64_t> roomBeside(HANDLE file) {
-    std::optional<std::wstring> path = finalPathOf(file);
-    if (!path) return std::nullopt;
-    path->resize(path->find_last_of(L'\\') + 1);
-    ULARGE_INTEGER available{};
-    if (!::GetDiskFreeSpaceExW(path->c_str(), &available, nullptr, nullptr)) return std::nullopt;
-    return available.QuadPart;
+    IO_STATUS_BLOCK status{};
+    FILE_FS_FULL_SIZE_INFORMATION size{};
+    if (::NtQueryVolumeInformationFile(file, &status, &size, sizeof size, FileFsFullSizeInformation) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.CallerAvailableAllocationUnits.QuadPart) *
+           size.SectorsPerAllocationUnit * size.BytesPerSector;
 }
 
 // Over the data itself: the file system's own records.
