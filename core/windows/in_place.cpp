@@ -83,11 +83,17 @@ bool endAt(HANDLE file, std::uint64_t size, std::uint64_t current) {
 }
 
 // Free room for this user on the volume that holds `file`, asked through
-// the handle: a path to it may be too long for Wine to give back.
+// the handle: a path to it may be too long for Wine to give back. Found at
+// run time, so the program imports nothing beyond the KnownDLLs.
 std::optional<std::uint64_t> roomBeside(HANDLE file) {
+    using Query = LONG(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, FS_INFORMATION_CLASS);
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    const auto query = ntdll == nullptr ? nullptr
+                                        : reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+                                              ::GetProcAddress(ntdll, "NtQueryVolumeInformationFile")));
     IO_STATUS_BLOCK status{};
     FILE_FS_FULL_SIZE_INFORMATION size{};
-    if (::NtQueryVolumeInformationFile(file, &status, &size, sizeof size, FileFsFullSizeInformation) != 0) {
+    if (query == nullptr || query(file, &status, &size, sizeof size, FileFsFullSizeInformation) != 0) {
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(size.CallerAvailableAllocationUnits.QuadPart) *
