@@ -3,32 +3,17 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <memory>
-#include <random>
 
 #include "in_place.hpp"
-#include "file_system.hpp"
 #include "input_file.hpp"
 #include "orbelin/errors.hpp"
+#include "replacement.hpp"
+#include "temporary_files.hpp"
 #include "wide_path.hpp"
 
 namespace orbelin {
 
 namespace {
-
-// Short, so any name the file system accepts for the output can be saved.
-std::wstring temporaryNameIn(const std::wstring& folder) {
-    static std::mt19937_64 random{std::random_device{}()};
-    static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    std::wstring name = folder;
-    if (name.back() != L'\\') name += L'\\';
-    name += L".orbelin-";
-    for (int i = 0; i < 8; ++i) name += kLetters[random() % (std::size(kLetters) - 1)];
-    return system::longForm(name);
-}
-
-
-bool isNameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 // The attributes a new file may be given through its handle; the read-only
 // one is left out, since a read-only output is refused.
@@ -47,6 +32,7 @@ AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input)
     folder_ = system::folderOf(target_);
     try {
         checkExistingOutput(input);
+        system::removeLeftoverTemporaries(folder_);
         handle_ = openTemporary(temporary_);
     } catch (...) {
         // No destructor runs for an object never made.
@@ -90,6 +76,9 @@ void AtomicSave::checkExistingOutput(const FileIdentity& input) {
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing == INVALID_HANDLE_VALUE) throw CreateError(name_);
     ::CloseHandle(existing);
+    // A program writing it, even one that lets it be replaced, would go on
+    // writing to a file that is no longer the output.
+    if (system::isOpenForWriting(target_)) throw CreateError(name_);
 }
 
 void AtomicSave::openForRewrite(const FileIdentity& inspected) {
@@ -107,22 +96,14 @@ void AtomicSave::openForRewrite(const FileIdentity& inspected) {
 }
 
 void* AtomicSave::openTemporary(std::wstring& name) {
-    // Deleted by the system when its handle closes, which a killed program's
-    // handles do too; hidden meanwhile from folder listings.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryNameIn(folder_);
-        HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) return handle;
-        if (!isNameTaken(::GetLastError())) break;
-    }
-    throw CreateError(name_);
+    HANDLE handle = system::createTemporary(folder_, name);
+    if (handle == INVALID_HANDLE_VALUE) throw CreateError(name_);
+    return handle;
 }
 
 AtomicSave::~AtomicSave() {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
     if (output_ != INVALID_HANDLE_VALUE) ::CloseHandle(output_);
-    if (!kept_.empty()) ::DeleteFileW(kept_.c_str());
 }
 
 void AtomicSave::write(const char* data, std::size_t size) {
@@ -162,79 +143,30 @@ void AtomicSave::commitReplacement() {
     // On disk before it takes the output's name, so a crash never leaves a
     // short file there.
     if (!::FlushFileBuffers(handle_)) throw WriteError();
-    // The new file looks like the one it replaces, or like any new file.
-    FILE_BASIC_INFO basic{};
-    const DWORD attributes = targetExists_ ? targetAttributes_ & kSettableAttributes : 0;
-    basic.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
-    if (!::SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic)) throw CreateError(name_);
-    // A second name that outlives the handle; the first goes with it.
-    for (int attempt = 0; attempt < 100 && kept_.empty(); ++attempt) {
-        std::wstring name = temporaryNameIn(folder_);
-        if (system::addHardLink(name, temporary_)) {
-            kept_ = std::move(name);
-        } else if (!isNameTaken(::GetLastError())) {
-            break;
-        }
+    if (targetExists_ && system::isOpenForWriting(target_)) throw CreateError(name_);
+    // Given the output's look while still marked for deletion, so that a
+    // program killed meanwhile leaves nothing; where the file system takes
+    // no change to a file so marked, once it is unmarked.
+    const bool looks = takeLook();
+    // From here until the rename, a program killed leaves the temporary:
+    // the next save in this folder removes it.
+    if (!system::keepPastClose(handle_, true)) throw CreateError(name_);
+    if (!(looks || takeLook()) || !system::renameOnto(handle_, target_)) {
+        system::keepPastClose(handle_, false);
+        throw CreateError(name_);
     }
-    // File systems without hard links (FAT, exFAT: most USB sticks) get a
-    // copy under the second name instead.
-    if (kept_.empty()) copyToNamedFile(basic.FileAttributes);
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    if (!::CloseHandle(handle)) throw WriteError();
-    putInPlace(kept_);
-    kept_.clear();
+    ::CloseHandle(handle);
 }
 
-void AtomicSave::copyToNamedFile(unsigned long attributes) {
-    HANDLE copy = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && copy == INVALID_HANDLE_VALUE; ++attempt) {
-        std::wstring name = temporaryNameIn(folder_);
-        copy = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
-        if (copy != INVALID_HANDLE_VALUE) {
-            kept_ = std::move(name);
-        } else if (!isNameTaken(::GetLastError())) {
-            throw CreateError(name_);
-        }
-    }
-    if (copy == INVALID_HANDLE_VALUE) throw CreateError(name_);
-    bool copied = ::SetFilePointerEx(handle_, LARGE_INTEGER{}, nullptr, FILE_BEGIN) != 0;
-    static constexpr DWORD kBlock = DWORD{1} << 20;
-    const std::unique_ptr<char[]> block(new char[kBlock]);
-    for (DWORD got = 0; copied; ) {
-        copied = ::ReadFile(handle_, block.get(), kBlock, &got, nullptr) != 0;
-        if (!copied || got == 0) break;
-        DWORD put = 0;
-        copied = ::WriteFile(copy, block.get(), got, &put, nullptr) != 0 && put == got;
-    }
-    copied = copied && ::FlushFileBuffers(copy);
-    if (!::CloseHandle(copy) || !copied) throw WriteError();
-}
-
-void AtomicSave::putInPlace(const std::wstring& named) {
-    const auto moveInPlace = [&] {
-        return ::MoveFileExW(named.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    };
-    if (targetExists_) {
-        // Keeps the replaced file's attributes, access rights and creation time.
-        if (::ReplaceFileW(target_.c_str(), named.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                           nullptr)) {
-            return;
-        }
-        const DWORD error = ::GetLastError();
-        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-            // The old file was removed but the new one not moved in: the new
-            // one is now the only copy. If a move fails too, it stays under
-            // its temporary name rather than being deleted.
-            if (moveInPlace()) return;
-            kept_.clear();
-            throw CreateError(name_);
-        }
-        // Any other failure left the old file as it was; only one that is
-        // gone meanwhile is still replaced, by a move.
-        if (error != ERROR_FILE_NOT_FOUND) throw CreateError(name_);
-    }
-    if (!moveInPlace()) throw CreateError(name_);
+bool AtomicSave::takeLook() {
+    // The one of the file it replaces, or that of any new file (not hidden,
+    // as the temporary was).
+    if (targetExists_) return system::takeIdentityOf(target_, targetAttributes_ & kSettableAttributes, handle_);
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
 }  // namespace orbelin

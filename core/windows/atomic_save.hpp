@@ -8,23 +8,25 @@
 namespace orbelin {
 
 // An output file that replaces `path` only on commit(). The bytes go to a
-// hidden temporary file in the output's folder, opened so that the system
+// hidden temporary file in the output's folder, marked so that the system
 // deletes it when it is closed, however the program ends. commit() flushes
-// it to disk, gives it a second name and puts that name in place of the
-// output: ReplaceFileW over an existing file, which keeps the old file's
-// attributes and access rights, or a write-through move for a new one.
-// Until commit() any earlier file at `path` is untouched.
+// it to disk, gives it the old file's attributes, creation time and access
+// rights, unmarks it and renames it onto the output in one step, so the
+// output's name holds the old file or the new one at every moment; a
+// program killed between the unmarking and the rename leaves the temporary,
+// which the next save in that folder removes. Until commit() any earlier
+// file at `path` is untouched. An output another program has open for
+// writing is CreateError, whether or not it lets the file be replaced.
 //
 // Rewritten in place instead, where a replacement would damage what the
 // output is: a name that is a symbolic link, junction or other reparse
-// point (ReplaceFileW would move the link's target aside and delete it,
-// leaving a plain file under the link's name), and a file with a second
+// point (a rename would put a plain file in the link's place), and a file with a second
 // hard link (it would be split in two). The file is opened through its
 // name at construction, sharing reading only: another program writing it
 // is CreateError at once. At commit() a lock another program holds on its
 // bytes is waited for a few seconds (then CreateError); the old content is
-// copied to a second hidden temporary and room for the new bytes reserved
-// before the first byte changes; the new bytes go over the file, which is
+// copied to a second hidden temporary and room for the new bytes and the
+// old ones' return made sure before the first byte changes; the new bytes go over the file, which is
 // cut to their length and flushed. If that fails the old content is written
 // back and commit() throws WriteError. The link and its target stay where
 // they are, and every name of the file shows the new bytes.
@@ -49,14 +51,12 @@ private:
     void* openTemporary(std::wstring& name);
     void commitReplacement();
     void commitInPlace();
-    void copyToNamedFile(unsigned long attributes);
-    void putInPlace(const std::wstring& named);
+    bool takeLook();
 
     std::string name_;        // the output's name, as errors report it
     std::wstring target_;     // the output, as the wide calls take it
     std::wstring folder_;
-    std::wstring temporary_;  // deleted by the system when closed
-    std::wstring kept_;       // the temporary's second name, while it has one
+    std::wstring temporary_;  // deleted by the system when closed, until it is renamed
     bool targetExists_ = false;
     unsigned long targetAttributes_ = 0;
     bool inPlace_ = false;

@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <winternl.h>
+
 #include <algorithm>
+#include <cwchar>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -78,14 +82,58 @@ bool endAt(HANDLE file, std::uint64_t size, std::uint64_t current) {
     return size == current || (seekTo(file, size) && ::SetEndOfFile(file));
 }
 
-// Free room on the volume that holds `file`.
+// Free room for this user on the volume that holds `file`, asked through
+// the handle: a path to it may be too long for Wine to give back. Found at
+// run time, so the program imports nothing beyond the KnownDLLs.
 std::optional<std::uint64_t> roomBeside(HANDLE file) {
-    std::optional<std::wstring> path = finalPathOf(file);
-    if (!path) return std::nullopt;
-    path->resize(path->find_last_of(L'\\') + 1);
-    ULARGE_INTEGER available{};
-    if (!::GetDiskFreeSpaceExW(path->c_str(), &available, nullptr, nullptr)) return std::nullopt;
-    return available.QuadPart;
+    using Query = LONG(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, FS_INFORMATION_CLASS);
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    const auto query = ntdll == nullptr ? nullptr
+                                        : reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+                                              ::GetProcAddress(ntdll, "NtQueryVolumeInformationFile")));
+    IO_STATUS_BLOCK status{};
+    FILE_FS_FULL_SIZE_INFORMATION size{};
+    if (query == nullptr || query(file, &status, &size, sizeof size, FileFsFullSizeInformation) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.CallerAvailableAllocationUnits.QuadPart) *
+           size.SectorsPerAllocationUnit * size.BytesPerSector;
+}
+
+// Over the data itself: the file system's own records.
+constexpr std::uint64_t kMargin = std::uint64_t{1} << 20;
+// Volumes that share clusters between files say so (ReFS, NTFS with block
+// cloning); not in every SDK's headers.
+constexpr DWORD kSupportsBlockRefcounting = 0x08000000;
+
+// Wine answers "NTFS" for every Linux file system, btrfs included: under it
+// the volume's answer says nothing about how it writes.
+bool runsUnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+bool isOneOf(const wchar_t* name, std::initializer_list<const wchar_t*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const wchar_t* n) { return std::wcscmp(name, n) == 0; });
+}
+
+// Whether new bytes written over `file` go into its own clusters, so that
+// overwriting takes no room: NTFS, FAT and exFAT without block cloning, and
+// a file neither compressed, sparse nor a reparse point (deduplicated files
+// are). Any other answer, or none, is no.
+bool overwritesInPlace(HANDLE file) {
+    if (runsUnderWine()) return false;
+    wchar_t fileSystem[MAX_PATH + 1] = {};
+    DWORD flags = 0;
+    if (!::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, &flags, fileSystem, MAX_PATH + 1)) {
+        return false;
+    }
+    if ((flags & kSupportsBlockRefcounting) != 0) return false;
+    if (!isOneOf(fileSystem, {L"NTFS", L"FAT", L"FAT32", L"exFAT"})) return false;
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) return false;
+    return (basic.FileAttributes & (FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_SPARSE_FILE |
+                                    FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
 // Makes sure the file system has the clusters `size` bytes need, so that a
@@ -141,9 +189,16 @@ bool copyBytes(void* from, void* to, std::uint64_t size) {
 
 bool rewriteInPlace(void* output, void* staged, std::uint64_t newSize, void* kept) {
     const std::optional<std::uint64_t> oldSize = sizeOf(output);
+    if (!oldSize) return false;
+    // Where every byte written takes new clusters, the kept copy, the new
+    // bytes and the old ones' return each need their own.
+    if (!overwritesInPlace(output)) {
+        const std::optional<std::uint64_t> room = roomBeside(output);
+        if (!room || *room < newSize + 2 * *oldSize + kMargin) return false;
+    }
     // Nothing of the output has changed until the old content is safe and
     // the new one has room.
-    if (!oldSize || !copyBytes(output, kept, *oldSize) || !reserve(output, newSize, *oldSize)) return false;
+    if (!copyBytes(output, kept, *oldSize) || !reserve(output, newSize, *oldSize)) return false;
     const bool written = copyBytes(staged, output, newSize) && endAt(output, newSize, *oldSize) &&
                          ::FlushFileBuffers(output);
     if (written) return true;

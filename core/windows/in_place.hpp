@@ -23,8 +23,12 @@ bool lockWholeFile(void* file);
 
 // Puts the `newSize` bytes of `staged` over `output` (open for reading and
 // writing, locked), `kept` (an empty temporary) holding the old content
-// meanwhile. Room for the new bytes is reserved before the first byte of
-// `output` changes; if anything fails after that, the old content is
+// meanwhile. Before the first byte of `output` changes, room is made sure
+// for the kept copy, the new bytes and the old ones' return: on a volume
+// that overwrites a file's clusters where they are, growth is reserved;
+// on any other (copy-on-write, block cloning, compressed or sparse files,
+// or an answer that cannot be trusted, as under Wine) the free space must
+// hold all three. If anything fails after that, the old content is
 // written back. False on any failure; `output` then holds its old bytes,
 // as far as the disk lets them be written back.
 bool rewriteInPlace(void* output, void* staged, std::uint64_t newSize, void* kept);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <random>
+#include <thread>
 
 #include "atomic_save.hpp"
 #include "core/stubs/windows/file_system.hpp"
@@ -76,17 +79,52 @@ TEST(WindowsSave, OutputsThatCannotBeCreatedAreRefusedAndKept) {
     EXPECT_EQ(folder.entries().size(), 2u);  // no temporary left
 }
 
+// A program that does not let the file be replaced, or that writes it (its
+// later bytes would go to a file no longer the output, even where it lets
+// the file be deleted), refuses the save. A reader that lets it go and
+// closes it soon (a virus scanner, an indexer) is waited for.
 TEST(WindowsSave, AnOutputAnotherProgramHasOpenIsRefusedAndKept) {
-    TempFolder folder;
-    const std::string out = folder.file("film.sub.clean");
-    writeBytes(out, "old");
-    HANDLE other = ::CreateFileW(longPath(out).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(createErrorOf(listOf({"new"}), out), "Cannot create file " + out);
-    ::CloseHandle(other);
-    EXPECT_EQ(readBytes(out), "old");
-    EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"}));
+    struct Case {
+        DWORD access;
+        DWORD sharing;
+        std::string after;  // the output once the other program wrote "!" and closed it
+    };
+    constexpr DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    for (const Case& c : {Case{GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, "old"},
+                          Case{GENERIC_WRITE, kAll, "!ld"}, Case{GENERIC_READ | GENERIC_WRITE, kAll, "!ld"},
+                          Case{FILE_APPEND_DATA, kAll, "old!"},
+                          Case{GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, "!ld"},
+                          Case{GENERIC_READ, kAll, "new\r\n"}}) {
+        TempFolder folder;
+        const std::string out = folder.file("film.sub.clean");
+        writeBytes(out, "old");
+        HANDLE other = ::CreateFileW(longPath(out).c_str(), c.access, c.sharing, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        const bool refused = c.after != "new\r\n";
+        // Before a byte is written, not only when the rename finds the file busy.
+        if (refused) EXPECT_THROW({ AtomicSave save(out, {}); }, CreateError) << std::hex << c.access;
+        // The reader lets go a moment after the save starts.
+        std::thread reader;
+        if (!refused) reader = std::thread([other] {
+            ::Sleep(300);
+            ::CloseHandle(other);
+        });
+        EXPECT_EQ(createErrorOf(listOf({"new"}), out), refused ? "Cannot create file " + out : "<no error>")
+            << std::hex << "access " << c.access << ", sharing " << c.sharing;
+        if (refused) {
+            // A writer's later bytes still reach the output.
+            DWORD put = 0;
+            if ((c.access & (GENERIC_WRITE | FILE_APPEND_DATA)) != 0) {
+                EXPECT_TRUE(::WriteFile(other, "!", 1, &put, nullptr));
+            }
+            ::CloseHandle(other);
+        } else {
+            reader.join();
+        }
+        EXPECT_EQ(readBytes(out), c.after) << std::hex << "access " << c.access << ", sharing " << c.sharing;
+        EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"}));
+    }
 }
 
 TEST(WindowsSave, ReplacingKeepsTheOldFilesAttributesAndANewFileIsNotHidden) {
@@ -217,7 +255,9 @@ TEST(WindowsSave, AHardLinkedOutputAnotherProgramWritesOrLocksIsRefusedAndKept) 
 // Runs the helper that starts a save of `out` and then waits to be killed.
 class SaveInAnotherProcess {
 public:
-    explicit SaveInAnotherProcess(const std::string& out) {
+    // Saves once and waits, or, `overAndOver`, saves two contents in turn
+    // until killed.
+    explicit SaveInAnotherProcess(const std::string& out, bool overAndOver = false) {
         wchar_t self[MAX_PATH];
         const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
         std::wstring helper(self, length);
@@ -225,6 +265,7 @@ public:
         const std::wstring eventName = L"orbelin-save-started-" + std::to_wstring(::GetCurrentProcessId());
         started_ = ::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
         std::wstring commandLine = L"\"" + helper + L"\" \"" + wide(out) + L"\" " + eventName;
+        if (overAndOver) commandLine += L" loop";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (!::CreateProcessW(helper.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -270,6 +311,110 @@ TEST(WindowsSave, AProgramKilledMidSaveLeavesTheOldFileAndNoTemporary) {
     saver.kill();
     EXPECT_EQ(readBytes(out), "the previous output\r\n");
     EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"}));
+}
+
+// Read as a scanner or viewer would: letting the file be replaced meanwhile.
+std::string readSharingAll(const std::string& path) {
+    HANDLE file = ::CreateFileW(longPath(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? "<missing>" : "<error " + std::to_string(error) + ">";
+    }
+    std::string bytes;
+    static char block[1 << 18];
+    DWORD got = 0;
+    while (::ReadFile(file, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+bool isOurTemporary(const std::string& name) {
+    return name.size() == 9 + 16 && isTemporary(name) &&
+           name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", 9) == std::string::npos;
+}
+
+// What a program killed just before its rename leaves is removed by the
+// next save in that folder; a temporary another save has open, a folder,
+// and every other name, earlier releases' shape included, stay.
+TEST(WindowsSave, OnlyOurOwnLeftoverTemporariesAreRemovedByTheNextSave) {
+    TempFolder folder;
+    const std::string left = ".orbelin-k3v9q0xz7m2w4h8p";
+    const std::string inUse = ".orbelin-a1b2c3d4e5f6g7h8";
+    const Lines kept{".orbelin-abcdefgh", ".orbelin-notes-2024-01-draft", ".orbelin-ZZZZZZZZZZZZZZZZ",
+                     ".orbelin-k3v9q0xz7m2w4h8pq", ".orbelin-k3v9q0xz7m2w4h8-"};
+    for (const std::string& name : kept) writeBytes(folder.file(name), "a user's file");
+    writeBytes(folder.file(left), "a killed save's bytes");
+    ASSERT_TRUE(::SetFileAttributesW(longPath(folder.file(left)).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(::CreateDirectoryW(longPath(folder.file(".orbelin-f0f0f0f0f0f0f0f0")).c_str(), nullptr));
+    writeBytes(folder.file(inUse), "another save's bytes");
+    HANDLE other = ::CreateFileW(longPath(folder.file(inUse)).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    saveLineFile(listOf({"new"}), folder.file("film.sub.clean"));
+    ::CloseHandle(other);
+    Lines expected = kept;
+    expected.insert(expected.end(), {inUse, ".orbelin-f0f0f0f0f0f0f0f0", "film.sub.clean"});
+    std::sort(expected.begin(), expected.end());
+    Lines entries = folder.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, expected);
+    for (const std::string& name : kept) EXPECT_EQ(readBytes(folder.file(name)), "a user's file");
+}
+
+// Another program saves over and over and is killed at a random moment,
+// again and again, while a poller reads the output: its name always holds
+// the old file or the new one, whole, and a kill leaves at most one of our
+// temporaries, which the next save removes.
+TEST(WindowsSave, AProgramKilledAtAnyMomentOfItsSavesLeavesTheOldOrTheNewOutputUnderItsName) {
+    TempFolder folder;
+    const std::string out = folder.file("film.sub.clean");
+    const std::string a(256 << 10, 'a');
+    const std::string b(200 << 10, 'b');
+    writeBytes(out, a);
+    std::atomic<bool> stop{false};
+    long polls = 0, missing = 0, mixed = 0, changes = 0;
+    std::string firstMixed;
+    std::thread poller([&] {
+        char last = 'a';
+        while (!stop) {
+            const std::string now = readSharingAll(out);
+            ++polls;
+            if (now == "<missing>") {
+                ++missing;
+            } else if (now != a && now != b) {
+                if (mixed++ == 0) firstMixed = now.substr(0, 20);
+            } else if (now[0] != last) {
+                last = now[0];
+                ++changes;
+            }
+            ::Sleep(1);  // a gap for the rename, which an open output refuses under Wine
+        }
+    });
+    std::mt19937 random(std::random_device{}());
+    int leftovers = 0;
+    for (int round = 0; round < 20; ++round) {
+        SaveInAnotherProcess saver(out, true);
+        ASSERT_TRUE(saver.waitUntilWriting());
+        ::Sleep(random() % 300);
+        saver.kill();
+        const std::string now = readSharingAll(out);
+        EXPECT_TRUE(now == a || now == b) << "round " << round << ": " << now.substr(0, 20);
+        Lines others = folder.entries();
+        others.erase(std::remove(others.begin(), others.end(), "film.sub.clean"), others.end());
+        EXPECT_LE(others.size(), 1u) << "round " << round;
+        for (const std::string& name : others) EXPECT_TRUE(isOurTemporary(name)) << name;
+        leftovers += static_cast<int>(others.size());
+    }
+    stop = true;
+    poller.join();
+    EXPECT_EQ(missing, 0) << "of " << polls << " polls";
+    EXPECT_EQ(mixed, 0) << "of " << polls << " polls, the first: " << firstMixed;
+    EXPECT_GE(changes, 20) << "too few saves seen to tell";
+    saveLineFile(listOf({"last"}), out);
+    EXPECT_EQ(readBytes(out), "last\r\n");
+    EXPECT_EQ(folder.entries(), (Lines{"film.sub.clean"})) << leftovers << " left by kills";
 }
 
 TEST(WindowsSave, AUtf16FileWithItsMarkRoundTripsUnderAUnicodeName) {

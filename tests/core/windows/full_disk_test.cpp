@@ -87,5 +87,32 @@ TEST(FullDisk, ARewriteInPlaceThatFailsPartWayPutsTheOldBytesBack) {
     EXPECT_EQ(sortedEntries(outside), (Lines{"to sparse.clean"}));
 }
 
+// A volume that writes every block anew (btrfs, as ReFS or a deduplicated
+// volume on Windows): overwriting takes room too, and a write that runs out
+// part way could not put the old bytes back. The new bytes are fewer than
+// the old, and would fit beside the kept copy on a volume that overwrites
+// in place, but not here.
+TEST(FullDisk, ARewriteInPlaceOnACopyOnWriteVolumeWithoutRoomForTheOldBytesReturnIsRefused) {
+    const char* folder = std::getenv("ORBELIN_COW_FOLDER");
+    const char* oldCopy = std::getenv("ORBELIN_COW_OLD");
+    if (folder == nullptr || *folder == '\0' || oldCopy == nullptr) {
+        GTEST_SKIP() << "run by full_disk_test.sh, which mounts a nearly full btrfs volume";
+    }
+    const std::string old = readBytes(oldCopy);
+    ASSERT_EQ(old.size(), 16'079'248u);
+    LineList lines;
+    for (int i = 0; i < 13'997; ++i) lines.append(std::string(998, 'n'));
+    lines.append(std::string(596, 'n'));  // 13,997,598 bytes with their line ends
+    const std::string out = std::string(folder) + "\\linked.clean";
+    EXPECT_EQ(writeErrorOf(lines, out), "Stream write error");
+    for (const std::string name : {"linked.clean", "second name.clean"}) {
+        const std::string now = readBytes(std::string(folder) + "\\" + name);
+        EXPECT_TRUE(now == old) << name << " changed: " << now.size() << " bytes, first difference at "
+                                << std::distance(old.begin(), std::mismatch(old.begin(), old.end(), now.begin(),
+                                                                            now.end()).first);
+    }
+    EXPECT_EQ(sortedEntries(folder), (Lines{"linked.clean", "second name.clean"}));
+}
+
 }  // namespace
 }  // namespace orbelin

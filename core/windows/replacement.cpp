@@ -1,0 +1,109 @@
+#include "replacement.hpp"
+
+#include <windows.h>
+
+#include <aclapi.h>
+
+#include <cstring>
+#include <vector>
+
+#include "temporary_files.hpp"
+
+namespace orbelin::system {
+
+namespace {
+
+// Not in every SDK's headers: the information classes by number.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kReplaceIfExists = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+constexpr DWORD kPosixSemantics = 0x2;   // FILE_RENAME_FLAG_POSIX_SEMANTICS
+
+constexpr ULONGLONG kRetryFor = 2000;  // ms
+constexpr DWORD kRetryEvery = 10;     // ms
+
+bool rename(HANDLE file, const std::wstring& target, FILE_INFO_BY_HANDLE_CLASS kind, DWORD flags) {
+    // The name is read up to its NUL as well as by its length.
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (target.size() + 1) * sizeof(wchar_t), 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = flags;  // the first byte is ReplaceIfExists for FileRenameInfo
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, target.c_str(), target.size() * sizeof(wchar_t));
+    return ::SetFileInformationByHandle(file, kind, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+bool renameOnce(HANDLE file, const std::wstring& target) {
+    if (rename(file, target, kFileRenameInfoEx, kReplaceIfExists | kPosixSemantics)) return true;
+    // Older systems and Wine refuse the class, FAT the semantics.
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_SHARING_VIOLATION) return false;
+    return rename(file, target, FileRenameInfo, TRUE);
+}
+
+bool isHeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
+
+}  // namespace
+
+bool isOpenForWriting(const std::wstring& path) {
+    // Sharing reading and deletion, not writing: refused while any handle
+    // can write.
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+bool takeIdentityOf(const std::wstring& path, unsigned long attributes, void* temporary) {
+    HANDLE old = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (old == INVALID_HANDLE_VALUE) return false;
+    FILE_BASIC_INFO basic{};
+    bool carried = ::GetFileInformationByHandleEx(old, FileBasicInfo, &basic, sizeof basic) != 0;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD read = ::GetSecurityInfo(old, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                         nullptr, &descriptor);
+    ::CloseHandle(old);
+    // FAT and exFAT keep no access rights: nothing to carry.
+    if (read != ERROR_SUCCESS && read != ERROR_NOT_SUPPORTED && read != ERROR_INVALID_FUNCTION) carried = false;
+    if (carried && dacl != nullptr) {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+        // Inherited entries are made again from the folder, which is the
+        // same one; the old file's own entries are copied.
+        const SECURITY_INFORMATION what =
+            DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        carried = ::SetSecurityInfo(temporary, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) ==
+                  ERROR_SUCCESS;
+    }
+    if (descriptor != nullptr) ::LocalFree(descriptor);
+    if (!carried) return false;
+    FILE_BASIC_INFO look{};
+    look.CreationTime = basic.CreationTime;
+    look.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return ::SetFileInformationByHandle(temporary, FileBasicInfo, &look, sizeof look) != 0;
+}
+
+bool renameOnto(void* temporary, const std::wstring& target) {
+    const ULONGLONG until = ::GetTickCount64() + kRetryFor;
+    for (;;) {
+        if (renameOnce(temporary, target)) return true;
+        const DWORD error = ::GetLastError();
+        if (!isHeldByAnother(error) || ::GetTickCount64() >= until) {
+            ::SetLastError(error);
+            return false;
+        }
+        // Gone with its handle should the program be killed while it waits.
+        keepPastClose(temporary, false);
+        ::Sleep(kRetryEvery);
+        if (!keepPastClose(temporary, true)) return false;
+    }
+}
+
+}  // namespace orbelin::system
