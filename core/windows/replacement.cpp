@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "input_file.hpp"
 #include "temporary_files.hpp"
 
 namespace orbelin::system {
@@ -41,6 +42,20 @@ bool renameOnce(HANDLE file, const std::wstring& target) {
 }
 
 bool isHeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
+
+// Whether `target` names `file` now. A rename can be done and still be
+// reported as failed (a filter driver or a network reply failing after it):
+// the temporary is then the output, and must not be deleted as a temporary.
+bool isNamedBy(HANDLE file, const std::wstring& target) {
+    HANDLE named = ::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return false;
+    const FileIdentity there = identityOf(named);
+    ::CloseHandle(named);
+    const FileIdentity ours = identityOf(file);
+    return there.known && ours.known && there.device == ours.device && there.inode == ours.inode;
+}
 
 }  // namespace
 
@@ -95,6 +110,7 @@ bool renameOnto(void* temporary, const std::wstring& target) {
     for (;;) {
         if (renameOnce(temporary, target)) return true;
         const DWORD error = ::GetLastError();
+        if (isNamedBy(temporary, target)) return true;
         if (!isHeldByAnother(error) || ::GetTickCount64() >= until) {
             ::SetLastError(error);
             return false;

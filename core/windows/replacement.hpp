@@ -22,7 +22,8 @@ bool takeIdentityOf(const std::wstring& path, unsigned long attributes, void* te
 // another program holds either file (a virus scanner, an indexer) is tried
 // again for two seconds; meanwhile `temporary` is marked for deletion again
 // (keepPastClose), so that a program killed while it waits leaves nothing.
-// False with the thread's last error set.
+// True once `target` names the temporary, even where the system reported
+// the rename as failed; false with the thread's last error set.
 bool renameOnto(void* temporary, const std::wstring& target);
 
 }  // namespace orbelin::system
