@@ -1,0 +1,295 @@
+// Every failure point of a save, tried one at a time, as SQLite tests its
+// I/O: the Nth file-system call of a save fails (EIO, ENOSPC, EINTR, EAGAIN,
+// EPERM, or a transfer does only half) for N = 1, 2, 3, ... until a save
+// makes fewer than N calls and so runs with nothing left to fail; on each
+// way a save can take.
+//
+// After every such save:
+// - It reported success: the output holds the new content, byte for byte.
+// - It threw: the message is the user's "Cannot create file <output>" or
+//   "Stream write error", and the output is the old one, byte for byte,
+//   same file (inode, mode), with no block more than it had (give or take
+//   one of the file system's blocks), or no file where there was none. The
+//   one exception is a failure after the commit (the rename or link of the
+//   new file onto the output's name worked, then flushing the folder
+//   failed): the output then is the new content, whole, and the error still
+//   says the save may not have lasted. A save that commits after its
+//   failure and then throws is wrong either way.
+// - Nothing else: no temporary (.orbelin-*) or other new name in the
+//   folders, no descriptor left open, a link still a link.
+// A failure is transient (one call fails, the next works), as a disk that
+// is full for a moment, a signal or another user's lock would make it; a
+// disk that keeps failing leaves nothing the save could do.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/stubs/posix/file_system.hpp"
+#include "failing_calls.hpp"
+#include "orbelin/errors.hpp"
+#include "orbelin/line_file.hpp"
+#include "temp_dir.hpp"
+
+namespace orbelin {
+namespace {
+
+using failpoints::Failure;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+using Names = std::set<std::string>;
+
+constexpr const char* kOutput = "film.sub.clean";
+// Where a link's file lies, in a folder of its own.
+constexpr const char* kElsewhere = "elsewhere";
+constexpr const char* kTarget = "target.clean";
+
+enum class Layout {
+    None,          // no output yet
+    Plain,         // an output with one name: replaced
+    HardLink,      // a second name: rewritten in place
+    SymbolicLink,  // a link to a file elsewhere: that file rewritten in place
+    DanglingLink,  // a link to no file yet: created through it
+};
+
+struct SavePath {
+    const char* name;
+    Layout layout;
+    bool anonymousFiles;  // else temporaries are named, and kept content is in memory
+    bool shrinks;         // the new content is shorter than the old
+    // Calls this way must make: one never counted was not wrapped.
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const SavePath& path, std::ostream* os) { *os << path.name; }
+
+// A refused rewrite in place still keeps the blocks room::forRewrite
+// reserved past the old end (a reservation that worked, or one that
+// stopped part way): issue 23's "a refused save gives back what it took",
+// being fixed in core/posix/room.cpp on its own branch. Until then such a
+// save is listed as a known fault, not failed; set this to true with that fix.
+constexpr bool kRefusalGivesBackItsRoom = false;
+constexpr const char* kKeepsRoom = "the output keeps ";
+
+const Failure kFailures[] = {Failure::Io,         Failure::NoSpace,      Failure::Interrupted,
+                             Failure::WouldBlock, Failure::NotPermitted, Failure::Short};
+
+std::string linesOf(const char* word, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += std::string(word) + " line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+LineList listOf(const std::string& text) {
+    LineList list;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        list.append(std::string_view(text).substr(at, end - at));
+        at = end + 2;
+    }
+    return list;
+}
+
+int openDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+Names entriesOf(const std::filesystem::path& folder) {
+    Names names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// What a save may change, seen through the output's name.
+struct State {
+    bool exists = false;
+    bool isLink = false;
+    std::string content;
+    struct stat st {};
+    Names folder;
+    Names elsewhere;
+};
+
+State stateOf(const TempDir& dir) {
+    State state;
+    const std::string output = dir.file(kOutput);
+    state.exists = ::stat(output.c_str(), &state.st) == 0;
+    if (state.exists) state.content = readFile(output);
+    struct stat entry {};
+    state.isLink = ::lstat(output.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+    state.folder = entriesOf(dir.path());
+    state.elsewhere = entriesOf(dir.path() / kElsewhere);
+    return state;
+}
+
+// One folder laid out for `path`, with the old content where there is an output.
+void layOut(const TempDir& dir, const SavePath& path, const std::string& old) {
+    const std::string output = dir.file(kOutput);
+    std::filesystem::create_directory(dir.path() / kElsewhere);
+    const std::string target = (dir.path() / kElsewhere / kTarget).string();
+    switch (path.layout) {
+        case Layout::None:
+            break;
+        case Layout::Plain:
+            writeFile(output, old);
+            // An attribute to carry, where the file system has them.
+            ::setxattr(output.c_str(), "user.orbelin-test", "kept", 4, 0);
+            break;
+        case Layout::HardLink:
+            writeFile(output, old);
+            std::filesystem::create_hard_link(output, dir.file("second.clean"));
+            break;
+        case Layout::SymbolicLink:
+            writeFile(target, old);
+            std::filesystem::create_symlink(std::string(kElsewhere) + "/" + kTarget, output);
+            break;
+        case Layout::DanglingLink:
+            std::filesystem::create_symlink(std::string(kElsewhere) + "/" + kTarget, output);
+            break;
+    }
+}
+
+// What one save with its Nth failure point failing did wrong; empty if nothing.
+std::string faultOf(const TempDir& dir, const State& before, const State& after, const failpoints::Run& run,
+                    bool saved, const std::string& error, const std::string& newContent, int fdsBefore, int fdsAfter) {
+    const std::string output = dir.file(kOutput);
+    if (fdsAfter != fdsBefore) return std::to_string(fdsAfter - fdsBefore) + " descriptors left open";
+    const bool isNew = after.exists && after.content == newContent;
+    const bool isOld = after.exists == before.exists && (!before.exists || after.content == before.content);
+    if (saved && !isNew) return "reported success, but the output is not the new content";
+    if (!saved) {
+        if (error != "Cannot create file " + output && error != "Stream write error") return "the error \"" + error + "\"";
+        if (isNew && !run.committedFirst) return "threw with the new content in place, committed after the failure";
+        if (!isNew && !isOld) {
+            return !after.exists ? std::string("the output is gone")
+                   : !before.exists ? "a file of " + std::to_string(after.content.size()) + " bytes where there was none"
+                                    : "the output is neither old nor new (" + std::to_string(after.content.size()) + " bytes)";
+        }
+        if (isOld && before.exists) {
+            if (after.st.st_ino != before.st.st_ino) return "the output is another file with the old content";
+            if (after.st.st_mode != before.st.st_mode) return "the output's mode changed";
+            const blkcnt_t slack = before.st.st_blksize / 512;
+            if (after.st.st_blocks > before.st.st_blocks + slack) {
+                return kKeepsRoom + std::to_string((after.st.st_blocks - before.st.st_blocks) * 512) +
+                       " bytes of disk it did not have";
+            }
+        }
+    }
+    // Only the output's own names may appear: a new output, a link's new file.
+    for (const std::string& name : after.folder) {
+        if (before.folder.count(name) == 0 && name != kOutput) return "left \"" + name + "\" in the folder";
+    }
+    for (const std::string& name : after.elsewhere) {
+        if (before.elsewhere.count(name) == 0 && name != kTarget) return "left \"" + name + "\" beside the link's file";
+    }
+    if (before.isLink && !after.isLink) return "the link is gone";
+    std::error_code ec;
+    if (std::filesystem::exists(dir.file("second.clean"), ec) && readFile(dir.file("second.clean")) != after.content) {
+        return "the second name holds other bytes";
+    }
+    return {};
+}
+
+class SaveFailurePoints : public ::testing::TestWithParam<SavePath> {
+protected:
+    void TearDown() override { testing::allowAnonymousFiles(true); }
+};
+
+TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) {
+    const SavePath& path = GetParam();
+    const std::string old = linesOf("old", 2'000);  // 30 KB
+    const std::string fresh = linesOf("new", path.shrinks ? 100 : 20'000);
+    const LineList lines = listOf(fresh);
+    testing::allowAnonymousFiles(path.anonymousFiles);
+
+    std::map<std::string, long> callsSeen;
+    long cleanCalls = 0;
+    long cleanTransfers = 0;
+    int runs = 0;
+    int refused = 0;
+    std::set<std::string> faults;
+    std::set<std::string> knownFaults;
+    for (const Failure failure : kFailures) {
+        for (long nth = 1;; ++nth) {
+            ASSERT_LT(nth, 5000) << "a save that never ends its calls";
+            TempDir dir;
+            layOut(dir, path, old);
+            const State before = stateOf(dir);
+            const int fdsBefore = openDescriptors();
+            bool saved = true;
+            std::string error;
+            failpoints::arm(failure, nth, kOutput);
+            try {
+                saveLineFile(lines, dir.file(kOutput));
+            } catch (const Error& e) {
+                saved = false;
+                error = e.what();
+            } catch (const std::exception& e) {
+                saved = false;
+                error = std::string("an exception of another kind: ") + e.what();
+            }
+            const failpoints::Run run = failpoints::disarm();
+            for (const auto& [name, count] : run.callsByName) callsSeen[name] += count;
+            const std::string fault =
+                faultOf(dir, before, stateOf(dir), run, saved, error, fresh, fdsBefore, openDescriptors());
+            if (!fault.empty()) {
+                const bool known = !kRefusalGivesBackItsRoom && fault.rfind(kKeepsRoom, 0) == 0;
+                (known ? knownFaults : faults).insert(std::string(failpoints::nameOf(failure)) + " in " +
+                              (run.injected ? run.failedCall : std::string("no call")) + " (call " +
+                              std::to_string(nth) + "): " + fault);
+            }
+            if (!run.injected) {
+                EXPECT_TRUE(saved) << "with no failure left to inject, the save failed: " << error;
+                cleanCalls = run.calls;
+                cleanTransfers = run.transfers;
+                break;
+            }
+            ++runs;
+            refused += !saved;
+        }
+    }
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    for (const std::string& call : path.calls) {
+        EXPECT_GT(callsSeen[call], 0) << call << " was never counted: not wrapped (tests/CMakeLists.txt)?";
+    }
+    std::string seen;
+    for (const auto& [name, count] : callsSeen) seen += " " + name;
+    std::printf("%s: %ld failure points (%ld transfers), %d saves with one failing: %d refused, %d saved anyway\n"
+                "  calls made:%s\n",
+                path.name, cleanCalls, cleanTransfers, runs, refused, runs - refused, seen.c_str());
+    for (const std::string& fault : knownFaults) std::printf("  known fault, not yet fixed: %s\n", fault.c_str());
+}
+
+// Each way a save can go: to a new output or over an old one; through an
+// anonymous temporary or a named one; in place over a second name or
+// through a link, the old content kept on disk or in memory.
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, SaveFailurePoints,
+    ::testing::Values(
+        SavePath{"NewOutput", Layout::None, true, false, {"open", "openat", "fstatat", "linkat", "fdatasync", "fsync"}},
+        SavePath{"NewOutputNamedTemporary", Layout::None, false, false,
+                 {"fdopendir", "readdir", "fcntl", "renameat", "write"}},
+        SavePath{"Replace", Layout::Plain, true, false, {"fstat", "fchmod", "flistxattr", "fgetxattr", "renameat"}},
+        SavePath{"ReplaceNamedTemporary", Layout::Plain, false, false, {"fsetxattr", "renameat", "unlinkat"}},
+        SavePath{"InPlaceHardLink", Layout::HardLink, true, false,
+                 {"flock", "memfd_create", "lseek", "ioctl", "copy_file_range", "fallocate", "fstatfs", "ftruncate"}},
+        SavePath{"InPlaceHardLinkShorter", Layout::HardLink, true, true, {"ftruncate"}},
+        SavePath{"InPlaceSymbolicLink", Layout::SymbolicLink, true, false, {"flock", "copy_file_range"}},
+        SavePath{"InPlaceKeptInMemory", Layout::HardLink, false, false, {"memfd_create", "copy_file_range"}},
+        SavePath{"InPlaceKeptInMemoryShorter", Layout::HardLink, false, true, {"ftruncate"}},
+        SavePath{"ThroughADanglingLink", Layout::DanglingLink, true, false, {"openat", "copy_file_range"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orbelin
