@@ -28,12 +28,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/stubs/posix/file_system.hpp"
 #include "failing_calls.hpp"
+#include "loop_volume.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "temp_dir.hpp"
@@ -42,7 +44,9 @@ namespace orbelin {
 namespace {
 
 using failpoints::Failure;
+using testing::LoopVolume;
 using testing::readFile;
+using testing::Volume;
 using testing::TempDir;
 using testing::writeFile;
 using Names = std::set<std::string>;
@@ -170,7 +174,7 @@ std::string faultOf(const TempDir& dir, const State& before, const State& after,
     if (saved && !isNew) return "reported success, but the output is not the new content";
     if (!saved) {
         if (error != "Cannot create file " + output && error != "Stream write error") return "the error \"" + error + "\"";
-        if (isNew && !run.committedFirst) return "threw with the new content in place, committed after the failure";
+        if (isNew && !run.committedFirst) return "threw, the new content in place and no commit before the failure";
         if (!isNew && !isOld) {
             return !after.exists ? std::string("the output is gone")
                    : !before.exists ? "a file of " + std::to_string(after.content.size()) + " bytes where there was none"
@@ -201,13 +205,37 @@ std::string faultOf(const TempDir& dir, const State& before, const State& after,
     return {};
 }
 
-class SaveFailurePoints : public ::testing::TestWithParam<SavePath> {
+// Where the output lies: the system's temporary folder (what the other save
+// tests use), or a volume of its own whose answers differ: tmpfs (no
+// clones), btrfs (clones, copy on write: room asked of the free space), XFS
+// (clones and reservations).
+enum class Where { TemporaryFolder, Tmpfs, Btrfs, Xfs };
+
+const char* nameOf(Where where) {
+    switch (where) {
+        case Where::TemporaryFolder: return "TemporaryFolder";
+        case Where::Tmpfs: return "Tmpfs";
+        case Where::Btrfs: return "Btrfs";
+        case Where::Xfs: return "Xfs";
+    }
+    return "?";
+}
+
+class SaveFailurePoints : public ::testing::TestWithParam<std::tuple<SavePath, Where>> {
 protected:
     void TearDown() override { testing::allowAnonymousFiles(true); }
 };
 
 TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) {
-    const SavePath& path = GetParam();
+    const SavePath& path = std::get<0>(GetParam());
+    const Where where = std::get<1>(GetParam());
+    std::unique_ptr<LoopVolume> volume;
+    if (where != Where::TemporaryFolder) {
+        const Volume kind = where == Where::Tmpfs ? Volume::Tmpfs : where == Where::Btrfs ? Volume::Btrfs : Volume::Xfs;
+        volume = std::make_unique<LoopVolume>(kind, where == Where::Xfs ? 320 : where == Where::Btrfs ? 256 : 64);
+        if (!volume->mounted()) GTEST_SKIP() << volume->why();
+    }
+    const std::filesystem::path base = volume ? std::filesystem::path(volume->file("")) : std::filesystem::temp_directory_path();
     const std::string old = linesOf("old", 2'000);  // 30 KB
     const std::string fresh = linesOf("new", path.shrinks ? 100 : 20'000);
     const LineList lines = listOf(fresh);
@@ -223,7 +251,7 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
     for (const Failure failure : kFailures) {
         for (long nth = 1;; ++nth) {
             ASSERT_LT(nth, 5000) << "a save that never ends its calls";
-            TempDir dir;
+            TempDir dir(base);
             layOut(dir, path, old);
             const State before = stateOf(dir);
             const int fdsBefore = openDescriptors();
@@ -265,9 +293,9 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
     }
     std::string seen;
     for (const auto& [name, count] : callsSeen) seen += " " + name;
-    std::printf("%s: %ld failure points (%ld transfers), %d saves with one failing: %d refused, %d saved anyway\n"
+    std::printf("%s on %s: %ld failure points (%ld transfers), %d saves with one failing: %d refused, %d saved anyway\n"
                 "  calls made:%s\n",
-                path.name, cleanCalls, cleanTransfers, runs, refused, runs - refused, seen.c_str());
+                path.name, nameOf(where), cleanCalls, cleanTransfers, runs, refused, runs - refused, seen.c_str());
     for (const std::string& fault : knownFaults) std::printf("  known fault, not yet fixed: %s\n", fault.c_str());
 }
 
@@ -276,7 +304,7 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
 // through a link, the old content kept on disk or in memory.
 INSTANTIATE_TEST_SUITE_P(
     EachWay, SaveFailurePoints,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         SavePath{"NewOutput", Layout::None, true, false, {"open", "openat", "fstatat", "linkat", "fdatasync", "fsync"}},
         SavePath{"NewOutputNamedTemporary", Layout::None, false, false,
                  {"fdopendir", "readdir", "fcntl", "renameat", "write"}},
@@ -289,7 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
         SavePath{"InPlaceKeptInMemory", Layout::HardLink, false, false, {"memfd_create", "copy_file_range"}},
         SavePath{"InPlaceKeptInMemoryShorter", Layout::HardLink, false, true, {"ftruncate"}},
         SavePath{"ThroughADanglingLink", Layout::DanglingLink, true, false, {"openat", "copy_file_range"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        ::testing::Values(Where::TemporaryFolder, Where::Tmpfs, Where::Btrfs, Where::Xfs)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
+    });
 
 }  // namespace
 }  // namespace orbelin
