@@ -221,6 +221,8 @@ const char* nameOf(Where where) {
     return "?";
 }
 
+void PrintTo(Where where, std::ostream* os) { *os << nameOf(where); }
+
 class SaveFailurePoints : public ::testing::TestWithParam<std::tuple<SavePath, Where>> {
 protected:
     void TearDown() override { testing::allowAnonymousFiles(true); }
