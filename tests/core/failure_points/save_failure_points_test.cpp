@@ -5,15 +5,16 @@
 // way a save can take.
 //
 // After every such save:
-// - It reported success: the output holds the new content, byte for byte.
+// - It reported success: the output holds the new content, byte for byte,
+//   with the old output's mode, owner and extended attribute.
 // - It threw: the message is the user's "Cannot create file <output>" or
 //   "Stream write error", and the output is the old one, byte for byte,
 //   same file (inode, mode), with no block more than it had (give or take
 //   one of the file system's blocks), or no file where there was none. The
 //   one exception is a failure after the commit (the rename or link of the
 //   new file onto the output's name worked, then flushing the folder
-//   failed): the output then is the new content, whole, and the error still
-//   says the save may not have lasted. A save that commits after its
+//   failed): the output then is the new content, whole, and the error is
+//   "Stream write error", as the save may not last. A save that commits after its
 //   failure and then throws is wrong either way.
 // - Nothing else: no temporary (.orbelin-*) or other new name in the
 //   folders, no descriptor left open, a link still a link.
@@ -55,6 +56,7 @@ constexpr const char* kOutput = "film.sub.clean";
 // Where a link's file lies, in a folder of its own.
 constexpr const char* kElsewhere = "elsewhere";
 constexpr const char* kTarget = "target.clean";
+constexpr const char* kAttribute = "user.orbelin-test";
 
 enum class Layout {
     None,          // no output yet
@@ -121,6 +123,7 @@ struct State {
     bool isLink = false;
     std::string content;
     struct stat st {};
+    std::string attribute;  // the one the replaced output carries, where it has it
     Names folder;
     Names elsewhere;
 };
@@ -130,6 +133,9 @@ State stateOf(const TempDir& dir) {
     const std::string output = dir.file(kOutput);
     state.exists = ::stat(output.c_str(), &state.st) == 0;
     if (state.exists) state.content = readFile(output);
+    char value[64];
+    const ssize_t length = ::getxattr(output.c_str(), kAttribute, value, sizeof value);
+    if (length > 0) state.attribute.assign(value, static_cast<std::size_t>(length));
     struct stat entry {};
     state.isLink = ::lstat(output.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
     state.folder = entriesOf(dir.path());
@@ -148,7 +154,7 @@ void layOut(const TempDir& dir, const SavePath& path, const std::string& old) {
         case Layout::Plain:
             writeFile(output, old);
             // An attribute to carry, where the file system has them.
-            ::setxattr(output.c_str(), "user.orbelin-test", "kept", 4, 0);
+            ::setxattr(output.c_str(), kAttribute, "kept", 4, 0);
             break;
         case Layout::HardLink:
             writeFile(output, old);
@@ -172,9 +178,19 @@ std::string faultOf(const TempDir& dir, const State& before, const State& after,
     const bool isNew = after.exists && after.content == newContent;
     const bool isOld = after.exists == before.exists && (!before.exists || after.content == before.content);
     if (saved && !isNew) return "reported success, but the output is not the new content";
+    // Saved, replaced or rewritten, the output is still the user's file as it was.
+    if (saved && before.exists) {
+        if ((after.st.st_mode & 07777) != (before.st.st_mode & 07777)) return "saved, but the output's mode changed";
+        if (after.st.st_uid != before.st.st_uid || after.st.st_gid != before.st.st_gid) {
+            return "saved, but the output's owner changed";
+        }
+        if (after.attribute != before.attribute) return "saved, but the output's extended attribute is gone";
+    }
     if (!saved) {
         if (error != "Cannot create file " + output && error != "Stream write error") return "the error \"" + error + "\"";
         if (isNew && !run.committedFirst) return "threw, the new content in place and no commit before the failure";
+        // Past the commit only the flush can fail.
+        if (isNew && error != "Stream write error") return "committed, then \"" + error + "\"";
         if (!isNew && !isOld) {
             return !after.exists ? std::string("the output is gone")
                    : !before.exists ? "a file of " + std::to_string(after.content.size()) + " bytes where there was none"
