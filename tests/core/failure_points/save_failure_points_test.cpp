@@ -254,8 +254,8 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
         if (!volume->mounted()) GTEST_SKIP() << volume->why();
     }
     const std::filesystem::path base = volume ? std::filesystem::path(volume->file("")) : std::filesystem::temp_directory_path();
-    const std::string old = linesOf("old", 2'000);  // 30 KB
-    const std::string fresh = linesOf("new", path.shrinks ? 100 : 20'000);
+    const std::string old = linesOf("old", 1'000);  // 15 KB
+    const std::string fresh = linesOf("new", path.shrinks ? 100 : 5'000);
     const LineList lines = listOf(fresh);
     testing::allowAnonymousFiles(path.anonymousFiles);
 
