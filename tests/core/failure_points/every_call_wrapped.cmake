@@ -16,8 +16,11 @@ set(NEVER_A_FILE_CALL
     # the C++ runtime's and the linker's own
     _GLOBAL_OFFSET_TABLE_ _Unwind_Resume __errno_location __libc_single_threaded __stack_chk_fail __dso_handle
     __tls_get_addr __gxx_personality_v0 __assert_fail
-    # a folder's listing is closed whatever happens
-    closedir)
+    # parsing text read through a wrapped call
+    sscanf __isoc99_sscanf __isoc23_sscanf strtol strtoll strtoul strtoull strtod __isoc23_strtol
+    __isoc23_strtoll __isoc23_strtoul __isoc23_strtoull __ctype_b_loc __ctype_tolower_loc __ctype_toupper_loc
+    # closing and asking a stream or a listing, whatever happened before
+    closedir fclose fileno feof ferror)
 execute_process(COMMAND ${NM} -u --format=just-symbols ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "${NM} could not list the symbols of ${LIBRARY}")

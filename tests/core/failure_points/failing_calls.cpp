@@ -15,11 +15,14 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace orbelin::failpoints {
@@ -261,11 +264,16 @@ int __wrap_fallocate64(int fd, int mode, off64_t offset, off64_t length) {
     }
     return __real_fallocate64(fd, mode, offset, length);
 }
-// Reports its error as its result, not in errno.
+// These two report their error as their result, not in errno.
 int __real_posix_fallocate(int fd, off_t offset, off_t length);
 int __wrap_posix_fallocate(int fd, off_t offset, off_t length) {
     if (fails("posix_fallocate")) return errno;
     return __real_posix_fallocate(fd, offset, length);
+}
+int __real_posix_fadvise(int fd, off_t offset, off_t length, int advice);
+int __wrap_posix_fadvise(int fd, off_t offset, off_t length, int advice) {
+    if (fails("posix_fadvise")) return errno;
+    return __real_posix_fadvise(fd, offset, length, advice);
 }
 
 // A rename or link onto the output's name is the commit.
@@ -340,6 +348,24 @@ ORBELIN_WRAP(DIR*, nullptr, opendir, (const char* path), (path))
 ORBELIN_WRAP(dirent*, nullptr, readdir, (DIR * folder), (folder))
 ORBELIN_WRAP(dirent64*, nullptr, readdir64, (DIR * folder), (folder))
 
+ORBELIN_WRAP(int, -1, mkdir, (const char* path, mode_t mode), (path, mode))
+ORBELIN_WRAP(int, -1, rmdir, (const char* path), (path))
+ORBELIN_WRAP(int, -1, symlink, (const char* target, const char* path), (target, path))
+ORBELIN_WRAP(ssize_t, -1, readlink, (const char* path, char* into, size_t size), (path, into, size))
+ORBELIN_WRAP(char*, nullptr, realpath, (const char* path, char* resolved), (path, resolved))
+ORBELIN_WRAP(ssize_t, -1, getdents64, (int fd, void* into, size_t size), (fd, into, size))
+ORBELIN_WRAP(int, -1, name_to_handle_at, (int folder, const char* path, struct file_handle* handle, int* mount, int flags),
+             (folder, path, handle, mount, flags))
+ORBELIN_WRAP(int, -1, open_by_handle_at, (int mount, struct file_handle* handle, int flags), (mount, handle, flags))
+
+// Streams of the C library, for files read whole (a limit in /proc or /sys).
+ORBELIN_WRAP(FILE*, nullptr, fopen, (const char* path, const char* mode), (path, mode))
+ORBELIN_WRAP(FILE*, nullptr, fopen64, (const char* path, const char* mode), (path, mode))
+ORBELIN_WRAP(FILE*, nullptr, fdopen, (int fd, const char* mode), (fd, mode))
+ORBELIN_WRAP(char*, nullptr, fgets, (char* into, int size, FILE* stream), (into, size, stream))
+ORBELIN_WRAP(size_t, 0, fread, (void* into, size_t size, size_t count, FILE* stream), (into, size, count, stream))
+ORBELIN_WRAP(ssize_t, -1, getline, (char** line, size_t* size, FILE* stream), (line, size, stream))
+
 // Descriptors.
 ORBELIN_WRAP(int, -1, dup, (int fd), (fd))
 ORBELIN_WRAP(int, -1, dup2, (int fd, int to), (fd, to))
@@ -347,17 +373,30 @@ ORBELIN_WRAP(int, -1, dup3, (int fd, int to, int flags), (fd, to, flags))
 ORBELIN_WRAP(off_t, -1, lseek, (int fd, off_t offset, int whence), (fd, offset, whence))
 ORBELIN_WRAP(off64_t, -1, lseek64, (int fd, off64_t offset, int whence), (fd, offset, whence))
 ORBELIN_WRAP(int, -1, flock, (int fd, int operation), (fd, operation))
+ORBELIN_WRAP(int, -1, lockf, (int fd, int command, off_t length), (fd, command, length))
+ORBELIN_WRAP(int, -1, fchdir, (int fd), (fd))
+ORBELIN_WRAP(ssize_t, -1, readv, (int fd, const struct iovec* parts, int count), (fd, parts, count))
+ORBELIN_WRAP(ssize_t, -1, writev, (int fd, const struct iovec* parts, int count), (fd, parts, count))
+ORBELIN_WRAP(ssize_t, -1, preadv, (int fd, const struct iovec* parts, int count, off_t at), (fd, parts, count, at))
+ORBELIN_WRAP(ssize_t, -1, pwritev, (int fd, const struct iovec* parts, int count, off_t at), (fd, parts, count, at))
+ORBELIN_WRAP(ssize_t, -1, splice, (int from, off64_t* fromAt, int to, off64_t* toAt, size_t size, unsigned flags),
+             (from, fromAt, to, toAt, size, flags))
 
 // Flushing and sizing.
 ORBELIN_WRAP(int, -1, fsync, (int fd), (fd))
 ORBELIN_WRAP(int, -1, fdatasync, (int fd), (fd))
 ORBELIN_WRAP(int, -1, syncfs, (int fd), (fd))
+ORBELIN_WRAP(int, -1, sync_file_range, (int fd, off64_t offset, off64_t length, unsigned flags),
+             (fd, offset, length, flags))
 ORBELIN_WRAP(int, -1, ftruncate, (int fd, off_t size), (fd, size))
 ORBELIN_WRAP(int, -1, ftruncate64, (int fd, off64_t size), (fd, size))
 ORBELIN_WRAP(int, -1, truncate, (const char* path, off_t size), (path, size))
 
 // Owners, permissions, times, attributes.
 ORBELIN_WRAP(int, -1, fchmod, (int fd, mode_t mode), (fd, mode))
+ORBELIN_WRAP(int, -1, chmod, (const char* path, mode_t mode), (path, mode))
+ORBELIN_WRAP(int, -1, chown, (const char* path, uid_t uid, gid_t gid), (path, uid, gid))
+ORBELIN_WRAP(int, -1, lchown, (const char* path, uid_t uid, gid_t gid), (path, uid, gid))
 ORBELIN_WRAP(int, -1, fchmodat, (int folder, const char* path, mode_t mode, int flags), (folder, path, mode, flags))
 ORBELIN_WRAP(int, -1, fchown, (int fd, uid_t uid, gid_t gid), (fd, uid, gid))
 ORBELIN_WRAP(int, -1, fchownat, (int folder, const char* path, uid_t uid, gid_t gid, int flags),
@@ -372,6 +411,14 @@ ORBELIN_WRAP(int, -1, fsetxattr, (int fd, const char* name, const void* value, s
 ORBELIN_WRAP(int, -1, fremovexattr, (int fd, const char* name), (fd, name))
 ORBELIN_WRAP(ssize_t, -1, getxattr, (const char* path, const char* name, void* value, size_t size),
              (path, name, value, size))
+ORBELIN_WRAP(ssize_t, -1, listxattr, (const char* path, char* list, size_t size), (path, list, size))
+ORBELIN_WRAP(ssize_t, -1, llistxattr, (const char* path, char* list, size_t size), (path, list, size))
+ORBELIN_WRAP(int, -1, setxattr, (const char* path, const char* name, const void* value, size_t size, int flags),
+             (path, name, value, size, flags))
+ORBELIN_WRAP(int, -1, lsetxattr, (const char* path, const char* name, const void* value, size_t size, int flags),
+             (path, name, value, size, flags))
+ORBELIN_WRAP(int, -1, removexattr, (const char* path, const char* name), (path, name))
+ORBELIN_WRAP(int, -1, lremovexattr, (const char* path, const char* name), (path, name))
 ORBELIN_WRAP(ssize_t, -1, lgetxattr, (const char* path, const char* name, void* value, size_t size),
              (path, name, value, size))
 
