@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -46,7 +47,6 @@ namespace {
 
 using failpoints::Failure;
 using testing::LoopVolume;
-using testing::readFile;
 using testing::Volume;
 using testing::TempDir;
 using testing::writeFile;
@@ -70,7 +70,8 @@ struct SavePath {
     const char* name;
     Layout layout;
     bool anonymousFiles;  // else temporaries are named, and kept content is in memory
-    bool shrinks;         // the new content is shorter than the old
+    int oldLines;         // of about 15 bytes each
+    int newLines;
     // Calls this way must make: one never counted was not wrapped.
     std::vector<std::string> calls;
 };
@@ -104,6 +105,16 @@ LineList listOf(const std::string& text) {
     return list;
 }
 
+// The whole file in one read (the helpers' byte-by-byte copy is slow for
+// the thousands of megabytes this test compares).
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
 int openDescriptors() {
     int count = 0;
     for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
@@ -132,7 +143,7 @@ State stateOf(const TempDir& dir) {
     State state;
     const std::string output = dir.file(kOutput);
     state.exists = ::stat(output.c_str(), &state.st) == 0;
-    if (state.exists) state.content = readFile(output);
+    if (state.exists) state.content = contentOf(output);
     char value[64];
     const ssize_t length = ::getxattr(output.c_str(), kAttribute, value, sizeof value);
     if (length > 0) state.attribute.assign(value, static_cast<std::size_t>(length));
@@ -215,7 +226,7 @@ std::string faultOf(const TempDir& dir, const State& before, const State& after,
     }
     if (before.isLink && !after.isLink) return "the link is gone";
     std::error_code ec;
-    if (std::filesystem::exists(dir.file("second.clean"), ec) && readFile(dir.file("second.clean")) != after.content) {
+    if (std::filesystem::exists(dir.file("second.clean"), ec) && contentOf(dir.file("second.clean")) != after.content) {
         return "the second name holds other bytes";
     }
     return {};
@@ -254,8 +265,8 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
         if (!volume->mounted()) GTEST_SKIP() << volume->why();
     }
     const std::filesystem::path base = volume ? std::filesystem::path(volume->file("")) : std::filesystem::temp_directory_path();
-    const std::string old = linesOf("old", 1'000);  // 15 KB
-    const std::string fresh = linesOf("new", path.shrinks ? 100 : 5'000);
+    const std::string old = linesOf("old", path.oldLines);
+    const std::string fresh = linesOf("new", path.newLines);
     const LineList lines = listOf(fresh);
     testing::allowAnonymousFiles(path.anonymousFiles);
 
@@ -317,24 +328,32 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
     for (const std::string& fault : knownFaults) std::printf("  known fault, not yet fixed: %s\n", fault.c_str());
 }
 
+// Lines of about 15 bytes: a new output of 75 KB, enough that a
+// reservation left behind shows in the output's blocks.
+constexpr int kLines = 5'000;
+
 // Each way a save can go: to a new output or over an old one; through an
 // anonymous temporary or a named one; in place over a second name or
 // through a link, the old content kept on disk or in memory.
 INSTANTIATE_TEST_SUITE_P(
     EachWay, SaveFailurePoints,
     ::testing::Combine(::testing::Values(
-        SavePath{"NewOutput", Layout::None, true, false, {"open", "openat", "fstatat", "linkat", "fdatasync", "fsync"}},
-        SavePath{"NewOutputNamedTemporary", Layout::None, false, false,
+        SavePath{"NewOutput", Layout::None, true, 0, kLines, {"open", "openat", "fstatat", "linkat", "fdatasync", "fsync"}},
+        SavePath{"NewOutputNamedTemporary", Layout::None, false, 0, kLines,
                  {"fdopendir", "readdir", "fcntl", "renameat", "write"}},
-        SavePath{"Replace", Layout::Plain, true, false, {"fstat", "fchmod", "flistxattr", "fgetxattr", "renameat"}},
-        SavePath{"ReplaceNamedTemporary", Layout::Plain, false, false, {"fsetxattr", "renameat", "unlinkat"}},
-        SavePath{"InPlaceHardLink", Layout::HardLink, true, false,
+        SavePath{"Replace", Layout::Plain, true, kLines / 5, kLines, {"fstat", "fchmod", "flistxattr", "fgetxattr", "renameat"}},
+        SavePath{"ReplaceNamedTemporary", Layout::Plain, false, kLines / 5, kLines, {"fsetxattr", "renameat", "unlinkat"}},
+        SavePath{"InPlaceHardLink", Layout::HardLink, true, kLines / 5, kLines,
                  {"flock", "memfd_create", "lseek", "ioctl", "copy_file_range", "fallocate", "fstatfs", "ftruncate"}},
-        SavePath{"InPlaceHardLinkShorter", Layout::HardLink, true, true, {"ftruncate"}},
-        SavePath{"InPlaceSymbolicLink", Layout::SymbolicLink, true, false, {"flock", "copy_file_range"}},
-        SavePath{"InPlaceKeptInMemory", Layout::HardLink, false, false, {"memfd_create", "copy_file_range"}},
-        SavePath{"InPlaceKeptInMemoryShorter", Layout::HardLink, false, true, {"ftruncate"}},
-        SavePath{"ThroughADanglingLink", Layout::DanglingLink, true, false, {"openat", "copy_file_range"}}),
+        SavePath{"InPlaceHardLinkShorter", Layout::HardLink, true, kLines / 5, kLines / 50, {"ftruncate"}},
+        SavePath{"InPlaceSymbolicLink", Layout::SymbolicLink, true, kLines / 5, kLines, {"flock", "copy_file_range"}},
+        SavePath{"InPlaceKeptInMemory", Layout::HardLink, false, kLines / 5, kLines, {"memfd_create", "copy_file_range"}},
+        SavePath{"InPlaceKeptInMemoryShorter", Layout::HardLink, false, kLines / 5, kLines / 50, {"ftruncate"}},
+        SavePath{"ThroughADanglingLink", Layout::DanglingLink, true, 0, kLines, {"openat", "copy_file_range"}},
+        // Past the writer's and the copy's 1 MiB blocks: a failure between
+        // two of them, the file already part new.
+        SavePath{"InPlaceHardLinkLarge", Layout::HardLink, true, 14 * kLines, 28 * kLines, {"pwrite"}},
+        SavePath{"ReplaceLarge", Layout::Plain, true, 14 * kLines, 28 * kLines, {"write"}}),
         ::testing::Values(Where::TemporaryFolder, Where::Tmpfs, Where::Btrfs, Where::Xfs)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
