@@ -80,9 +80,10 @@ void PrintTo(const SavePath& path, std::ostream* os) { *os << path.name; }
 
 // A refused rewrite in place still keeps the blocks room::forRewrite
 // reserved past the old end (a reservation that worked, or one that
-// stopped part way): issue 23's "a refused save gives back what it took",
-// being fixed in core/posix/room.cpp on its own branch. Until then such a
-// save is listed as a known fault, not failed; set this to true with that fix.
+// stopped part way), while a refused save should give back what it took;
+// being fixed in core/posix/room.cpp on a branch of its own. Until then
+// such a save is printed as a known fault, not failed: set this to true
+// with that fix.
 constexpr bool kRefusalGivesBackItsRoom = false;
 constexpr const char* kKeepsRoom = "the output keeps ";
 
@@ -105,8 +106,8 @@ LineList listOf(const std::string& text) {
     return list;
 }
 
-// The whole file in one read (the helpers' byte-by-byte copy is slow for
-// the thousands of megabytes this test compares).
+// The whole file in one read (the helpers' copy by characters is slow for
+// the gigabyte or so a large case compares).
 std::string contentOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
