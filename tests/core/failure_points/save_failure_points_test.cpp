@@ -17,7 +17,8 @@
 //   "Stream write error", as the save may not last. A save that commits after its
 //   failure and then throws is wrong either way.
 // - Nothing else: no temporary (.orbelin-*) or other new name in the
-//   folders, no descriptor left open, a link still a link.
+//   folders, no descriptor left open, a link still a link, the signals'
+//   handlers as they were.
 // A failure is transient (one call fails, the next works), as a disk that
 // is full for a moment, a signal or another user's lock would make it; a
 // disk that keeps failing leaves nothing the save could do.
@@ -27,6 +28,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +117,17 @@ std::string contentOf(const std::string& path) {
     in.seekg(0);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bytes;
+}
+
+// What the signals a save takes over do, as a number to compare.
+std::string signalDispositions() {
+    std::string dispositions;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGXFSZ}) {
+        struct sigaction action {};
+        ::sigaction(signal, nullptr, &action);
+        dispositions += std::to_string(reinterpret_cast<std::uintptr_t>(action.sa_handler)) + " ";
+    }
+    return dispositions;
 }
 
 int openDescriptors() {
@@ -285,6 +299,7 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
             layOut(dir, path, old);
             const State before = stateOf(dir);
             const int fdsBefore = openDescriptors();
+            const std::string signalsBefore = signalDispositions();
             bool saved = true;
             std::string error;
             failpoints::arm(failure, nth, kOutput);
@@ -299,8 +314,8 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
             }
             const failpoints::Run run = failpoints::disarm();
             for (const auto& [name, count] : run.callsByName) callsSeen[name] += count;
-            const std::string fault =
-                faultOf(dir, before, stateOf(dir), run, saved, error, fresh, fdsBefore, openDescriptors());
+            std::string fault = faultOf(dir, before, stateOf(dir), run, saved, error, fresh, fdsBefore, openDescriptors());
+            if (fault.empty() && signalDispositions() != signalsBefore) fault = "the signals' handlers are not as they were";
             if (!fault.empty()) {
                 const bool known = !kRefusalGivesBackItsRoom && fault.rfind(kKeepsRoom, 0) == 0;
                 (known ? knownFaults : faults).insert(std::string(failpoints::nameOf(failure)) + " in " +
