@@ -265,6 +265,14 @@ const char* nameOf(Where where) {
 
 void PrintTo(Where where, std::ostream* os) { *os << nameOf(where); }
 
+// Under AddressSanitizer the volumes add minutes and no memory error the
+// temporary folder's run would not show.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 class SaveFailurePoints : public ::testing::TestWithParam<std::tuple<SavePath, Where>> {
 protected:
     void TearDown() override { testing::allowAnonymousFiles(true); }
@@ -275,6 +283,7 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
     const Where where = std::get<1>(GetParam());
     std::unique_ptr<LoopVolume> volume;
     if (where != Where::TemporaryFolder) {
+        if (kSanitized) GTEST_SKIP() << "built with AddressSanitizer: the temporary folder's run only";
         const Volume kind = where == Where::Tmpfs ? Volume::Tmpfs : where == Where::Btrfs ? Volume::Btrfs : Volume::Xfs;
         volume = std::make_unique<LoopVolume>(kind, where == Where::Xfs ? 320 : where == Where::Btrfs ? 256 : 64);
         if (!volume->mounted()) GTEST_SKIP() << volume->why();
