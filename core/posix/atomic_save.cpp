@@ -183,7 +183,10 @@ void AtomicSave::createThroughLink(const FileIdentity& input) {
     createdThroughLink_ = true;
     if (::fstat(output_.get(), &old_) != 0) throw CreateError(name_);
     if (!S_ISREG(old_.st_mode) || isSameFile(old_, input)) throw CreateError(name_);
-    ::fcntl(output_.get(), F_SETFL, ::fcntl(output_.get(), F_GETFL) & ~O_NONBLOCK);
+    // Flags that cannot be read are not written back: -1 would turn on
+    // O_APPEND, and every write would land at the end.
+    const int status = ::fcntl(output_.get(), F_GETFL);
+    if (status < 0 || ::fcntl(output_.get(), F_SETFL, status & ~O_NONBLOCK) != 0) throw CreateError(name_);
     stageInPlace();
 }
 
