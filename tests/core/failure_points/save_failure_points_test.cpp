@@ -10,7 +10,8 @@
 // - It threw: the message is the user's "Cannot create file <output>" or
 //   "Stream write error", and the output is the old one, byte for byte,
 //   same file (inode, mode), with no block more than it had (give or take
-//   one of the file system's blocks), or no file where there was none. The
+//   a block and what the file system keeps past the end for a while), or
+//   no file where there was none. The
 //   one exception is a failure after the commit (the rename or link of the
 //   new file onto the output's name worked, then flushing the folder
 //   failed): the output then is the new content, whole, and the error is
@@ -73,7 +74,7 @@ struct SavePath {
     const char* name;
     Layout layout;
     bool anonymousFiles;  // else temporaries are named, and kept content is in memory
-    int oldLines;         // of about 15 bytes each
+    int oldLines;         // of about 17 bytes each
     int newLines;
     // Calls this way must make: one never counted was not wrapped.
     std::vector<std::string> calls;
@@ -89,6 +90,7 @@ void PrintTo(const SavePath& path, std::ostream* os) { *os << path.name; }
 // with that fix.
 constexpr bool kRefusalGivesBackItsRoom = false;
 constexpr const char* kKeepsRoom = "the output keeps ";
+constexpr blkcnt_t kHousekeeping = 16 << 10;
 
 const Failure kFailures[] = {Failure::Io,         Failure::NoSpace,      Failure::Interrupted,
                              Failure::WouldBlock, Failure::NotPermitted, Failure::Short};
@@ -225,7 +227,11 @@ std::string faultOf(const TempDir& dir, const State& before, const State& after,
         if (isOld && before.exists) {
             if (after.st.st_ino != before.st.st_ino) return "the output is another file with the old content";
             if (after.st.st_mode != before.st.st_mode) return "the output's mode changed";
-            const blkcnt_t slack = before.st.st_blksize / 512;
+            // A block's rounding, and what a file system keeps past the end
+            // for a while on its own (XFS's speculative preallocation, btrfs's
+            // extents being rewritten): well under the new content's size,
+            // which a reservation left behind would hold.
+            const blkcnt_t slack = before.st.st_blksize / 512 + kHousekeeping / 512;
             if (after.st.st_blocks > before.st.st_blocks + slack) {
                 return kKeepsRoom + std::to_string((after.st.st_blocks - before.st.st_blocks) * 512) +
                        " bytes of disk it did not have";
@@ -353,9 +359,9 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
     for (const std::string& fault : knownFaults) std::printf("  known fault, not yet fixed: %s\n", fault.c_str());
 }
 
-// Lines of about 15 bytes: a new output of 75 KB, enough that a
+// Lines of about 17 bytes: a new output of 170 KB, enough that a
 // reservation left behind shows in the output's blocks.
-constexpr int kLines = 5'000;
+constexpr int kLines = 10'000;
 
 // Each way a save can go: to a new output or over an old one; through an
 // anonymous temporary or a named one; in place over a second name or
@@ -377,8 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
         SavePath{"ThroughADanglingLink", Layout::DanglingLink, true, 0, kLines, {"openat", "copy_file_range"}},
         // Past the writer's and the copy's 1 MiB blocks: a failure between
         // two of them, the file already part new.
-        SavePath{"InPlaceHardLinkLarge", Layout::HardLink, true, 14 * kLines, 28 * kLines, {"pwrite"}},
-        SavePath{"ReplaceLarge", Layout::Plain, true, 14 * kLines, 28 * kLines, {"write"}}),
+        SavePath{"InPlaceHardLinkLarge", Layout::HardLink, true, 7 * kLines, 14 * kLines, {"pwrite"}},
+        SavePath{"ReplaceLarge", Layout::Plain, true, 7 * kLines, 14 * kLines, {"write"}}),
         ::testing::Values(Where::TemporaryFolder, Where::Tmpfs, Where::Btrfs, Where::Xfs)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
