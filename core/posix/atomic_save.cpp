@@ -132,6 +132,13 @@ bool copyInodeFlags(int from, int to) {
     return flags == wanted;  // a file system may take the call and drop a flag
 }
 
+bool namesFile(int folder, const std::string& name, int fd) {
+    struct stat file {};
+    struct stat named {};
+    return ::fstat(fd, &file) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           file.st_dev == named.st_dev && file.st_ino == named.st_ino;
+}
+
 system::UniqueFd memoryFile() { return system::UniqueFd(::memfd_create("orbelin-save", MFD_CLOEXEC)); }
 
 }  // namespace
@@ -166,17 +173,24 @@ AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input) : nam
     errno = lookupError;
     if (found.valid()) {
         openExisting(found.get(), input, isLink);
-    } else if (errno != ENOENT) {
+    } else if (lookupError != ENOENT) {
         throw CreateError(name_);
     } else if (isLink) {
-        createThroughLink(input);
+        try {
+            createThroughLink(input);
+        } catch (...) {
+            removeCreatedFile();
+            throw;
+        }
     } else {
         mode_ = Mode::Create;
         if (!openTemporary(0666)) throw CreateError(name_);
     }
 }
 
-AtomicSave::~AtomicSave() = default;
+AtomicSave::~AtomicSave() {
+    if (!committed_) removeCreatedFile();
+}
 
 void AtomicSave::openExisting(int found, const FileIdentity& input, bool throughLink) {
     // Opening a pipe or a device can block or act on it: only regular files.
@@ -214,9 +228,14 @@ void AtomicSave::createThroughLink(const FileIdentity& input) {
     output_ = system::UniqueFd(
         ::openat(folder_.get(), base_.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
     outputReadable_ = output_.valid();
-    if (!output_.valid() || ::fstat(output_.get(), &old_) != 0) throw CreateError(name_);
+    if (!output_.valid()) throw CreateError(name_);
+    createdThroughLink_ = true;
+    if (::fstat(output_.get(), &old_) != 0) throw CreateError(name_);
     if (!S_ISREG(old_.st_mode) || isSameFile(old_, input)) throw CreateError(name_);
-    ::fcntl(output_.get(), F_SETFL, ::fcntl(output_.get(), F_GETFL) & ~O_NONBLOCK);
+    // Flags that cannot be read are not written back: -1 would turn on
+    // O_APPEND, and every write would land at the end.
+    const int status = ::fcntl(output_.get(), F_GETFL);
+    if (status < 0 || ::fcntl(output_.get(), F_SETFL, status & ~O_NONBLOCK) != 0) throw CreateError(name_);
     stageInPlace();
 }
 
@@ -279,8 +298,14 @@ bool AtomicSave::openNamedTemporary(mode_t permissions) {
             return true;
         }
         // Taken for stale by another save between its creation and its
-        // lock: no longer ours to remove; another name.
-        cleanup_.disarm();
+        // lock, or the lock or the check failed: removed while the name
+        // still holds the file made here (the other save removes only that
+        // file too); another name.
+        if (temporary_.valid() && namesFile(folder_.get(), name, temporary_.get())) {
+            cleanup_.removeNow();
+        } else {
+            cleanup_.disarm();
+        }
         if (!temporary_.valid() && errno != EEXIST) return false;
         temporary_.reset();
     }
@@ -339,7 +364,10 @@ void AtomicSave::commitInPlace() {
                (after.st_size == newSize || ::ftruncate(output_.get(), newSize) == 0) &&
                (::fdatasync(output_.get()) == 0 || cannotSync(errno));
     };
-    if (written()) return;
+    if (written()) {
+        committed_ = true;
+        return;
+    }
     // Never a half file: the old content goes back as it was, and the room
     // taken for the new content is given back.
     const bool putBack = kept.putBack(output_.get(), newSize);
@@ -392,6 +420,24 @@ void AtomicSave::nameAnonymousTemporary() {
         if (errno != EEXIST) throw CreateError(name_);
     }
     throw CreateError(name_);
+}
+
+void AtomicSave::removeCreatedFile() noexcept {
+    // A save that created the file through a dangling link and then failed
+    // leaves no empty file there: removed while it is still empty and the
+    // link names it directly, so nothing another program wrote goes.
+    if (!createdThroughLink_ || !output_.valid()) return;
+    struct stat mine {};
+    if (::fstat(output_.get(), &mine) != 0 || !S_ISREG(mine.st_mode) || mine.st_size != 0) return;
+    char target[4096];
+    const ssize_t length = ::readlinkat(folder_.get(), base_.c_str(), target, sizeof target - 1);
+    if (length <= 0) return;
+    target[length] = '\0';
+    struct stat named {};
+    if (::fstatat(folder_.get(), target, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == mine.st_dev &&
+        named.st_ino == mine.st_ino) {
+        ::unlinkat(folder_.get(), target, 0);
+    }
 }
 
 void AtomicSave::syncFolder() {

@@ -85,6 +85,7 @@ private:
     void commitInPlace();
     void commitReplacement();
     void syncFolder();
+    void removeCreatedFile() noexcept;
 
     // Declared first so they outlive everything that may trigger them.
     signals::Ignored fileSizeSignal_{SIGXFSZ};  // past a size limit, write fails instead
@@ -102,6 +103,8 @@ private:
     bool folderReadable_ = false;
     bool anonymous_ = false;
     bool named_ = false;  // the temporary has a name in the folder
+    bool createdThroughLink_ = false;  // the output was made by this save, through a dangling link
+    bool committed_ = false;
     std::string temporaryName_;
     std::chrono::steady_clock::duration tidied_{};  // spent removing others' temporaries
 };

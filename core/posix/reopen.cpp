@@ -21,9 +21,10 @@ UniqueFd reopen(int pathFd, int flags) {
         if (errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) errno = EACCES;
         return file;
     }
-    if ((flags & O_NONBLOCK) == 0 && ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
-        return UniqueFd();
-    }
+    if ((flags & O_NONBLOCK) != 0) return file;
+    // A failed F_GETFL is -1: written back, it would turn on O_APPEND.
+    const int status = ::fcntl(file.get(), F_GETFL);
+    if (status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return UniqueFd();
     return file;
 }
 
