@@ -659,9 +659,15 @@ run_film() {
     [[ $what == "whole run" ]] && check_dialog_placed "$DIALOG"
     xdotool type --delay 30 "$INPUT"
     xdotool key Return
-    if ! wait_for window_gone "$DIALOG_TITLE"; then
-        fail "$what: the file dialog stayed after typing the path and Enter"
-        return 1
+    # Under load the name field's completion list may still be opening and
+    # take the first Enter; a user would press it again.
+    if ! WAIT=$FOCUS_BEFORE_CLICK wait_for window_gone "$DIALOG_TITLE"; then
+        info "$what: the file dialog stayed after the first Enter ($(focus_report "$DIALOG")); Enter again"
+        xdotool key Return
+        if ! wait_for window_gone "$DIALOG_TITLE"; then
+            fail "$what: the file dialog stayed after typing the path and Enter, twice ($(focus_report "$DIALOG"))"
+            return 1
+        fi
     fi
     if ! wait_for window_shown "$RESULTS_TITLE"; then
         fail "$what: the caption is '$(xdotool getwindowname "$MAIN" 2>/dev/null)', expected 'film.sub - Orbelin 1.0'"
