@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
+# Whatever session the terminal carries (display, desktop, themes, language)
+# stays out of the builds and the tests.
+source tests/test_environment.sh
 # The run command is tried in a fresh clone (git); the Debian package is made
 # (dpkg-dev, file), checked (lintian, desktop-file-utils, appstream, binutils)
 # and installed with Qt's translations, which the language test reads too.
@@ -38,12 +41,21 @@ install_missing "${BUILD_PACKAGES[@]}" xvfb openbox xdotool xclip x11-utils \
     xfwm4 metacity kwin-x11 kwin-style-breeze weston xwayland \
     wmctrl dbus-daemon dbus-x11 at-spi2-core python3-pyatspi \
     tigervnc-standalone-server tigervnc-tools iproute2 python3 "${WINDOWS_BUILD_PACKAGES[@]}"
+# What desktops commonly install beside Qt: its GTK platform theme, which Qt
+# loads by itself under GNOME and Xfce (the window test's desktops), and
+# qt6ct; the tests must pass with them on the machine.
+install_missing qt6-gtk-platformtheme qt6ct
 
-build_preset default
-ctest --preset default
-
-build_preset sanitize
-ctest --preset sanitize
-
-build_preset windows
-ctest --preset windows
+# ORBELIN_TEST_PRESETS="default sanitize" runs only those presets, in the
+# order given; all three unless set.
+read -r -a presets <<<"${ORBELIN_TEST_PRESETS:-default sanitize windows}"
+for preset in "${presets[@]}"; do
+    case $preset in
+        default | sanitize | windows) ;;
+        *) echo "test.sh: ORBELIN_TEST_PRESETS: no test preset '$preset' (default, sanitize, windows)" >&2; exit 2 ;;
+    esac
+done
+for preset in "${presets[@]}"; do
+    build_preset "$preset"
+    ctest --preset "$preset"
+done

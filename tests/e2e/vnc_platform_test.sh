@@ -11,6 +11,7 @@ set -euo pipefail
 
 PROGRAM=$1
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$HERE/../test_environment.sh"
 if ! unshare -n true 2>/dev/null; then
     echo "SKIP: no private network namespace here (unshare -n needs root); Qt's VNC server is not started in the open"
     exit 77

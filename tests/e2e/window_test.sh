@@ -22,8 +22,9 @@ PROGRAM=$1
 GRAB=$2
 SHOTS=$3
 
-# Generous, for a loaded two-core machine; nothing here measures speed.
-WAIT=20
+# Every wait is for a state, never for a time; this is only its limit,
+# generous for a loaded two-core machine: nothing here measures speed.
+WAIT=60
 SCREEN_W=1024
 SCREEN_H=768
 
@@ -472,6 +473,13 @@ stop_wm() {
     done
 }
 
+# The platform theme plugins Qt finds on this machine, by file name.
+qt_platform_themes() {
+    local dir
+    dir=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
+    { ls "$dir/platformthemes" 2>/dev/null || true; } | tr '\n' ' '
+}
+
 # The desktop each window manager stands for, as XDG_CURRENT_DESKTOP names it.
 desktop_of() {
     case $1 in
@@ -489,10 +497,55 @@ RESULTS_TITLE='^film\.sub - Orbelin 1\.0$'
 DIALOG_TITLE='^Deschide fiserul Subtitrat\.\.\.\.$'
 CONFIRM_TITLE='^Confirm$'
 
-# Waits for window $1 to take the keyboard focus, reporting $2 if it doesn't.
+# Describes window $1 for a failure message: its id, title and class.
+window_label() {
+    local id=$1
+    [[ -n $id && $id != none && $id != 0x0 ]] || { echo none; return 0; }
+    printf '%d (0x%x) "%s" %s' "$id" "$id" "$(xdotool getwindowname "$id" 2>/dev/null)" \
+        "$(xprop -id "$id" WM_CLASS 2>/dev/null | sed -n 's/.*= //p')"
+}
+
+# What the window manager did with the focus, for a failure message about
+# window $1.
+focus_report() {
+    local active
+    active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '/window id/ {print $NF}')
+    echo "focus is on $(window_label "$(xdotool getwindowfocus 2>/dev/null || echo none)");" \
+        "$WM's active window is $(window_label "$active"); the window's state: $(window_state "$1")"
+}
+
+# Clicks the middle of window $1's title bar, as a user gives a window the
+# keyboard; without a window manager there is none to click.
+click_title() {
+    local x y w h left right top bottom
+    [[ $WM != none ]] || return 1
+    read -r x y w h < <(outer_geometry "$1") || return 1
+    read -r left right top bottom < <(frame_extents "$1") || return 1
+    ((top > 0)) || return 1
+    xdotool mousemove $((x + w / 2)) $((y + top / 2)) click 1
+}
+
+# Waits for window $1 to take the keyboard focus, reporting $2 with what the
+# window manager did if it doesn't. With --may-click (a window just shown,
+# or after a request to the window manager), where the manager declines it
+# at first (xfwm4 does under load, to prevent focus stealing) the test asks
+# again as a user would: it clicks the title bar. Without it, the program
+# itself must get the focus back (after a dialog, for one).
+FOCUS_BEFORE_CLICK=10
 expect_focus() {
-    if wait_for has_focus "$1"; then return 0; fi
-    fail "$2 (focus is on $(xdotool getwindowfocus 2>/dev/null || echo none))"
+    local win=$1 what=$2 may_click=${3:-}
+    if WAIT=$FOCUS_BEFORE_CLICK wait_for has_focus "$win"; then return 0; fi
+    local before
+    before=$(focus_report "$win")
+    if [[ $may_click == --may-click ]] && click_title "$win"; then
+        if wait_for has_focus "$win"; then
+            info "$what at first; $WM gave it on a click on the title bar (before the click: $before)"
+            return 0
+        fi
+    elif wait_for has_focus "$win"; then
+        return 0
+    fi
+    fail "$what ($(focus_report "$win"))"
     return 1
 }
 
@@ -509,7 +562,7 @@ open_dialog_with() {
     fi
     pass "$what opens the file dialog"
     DIALOG=$(find_window "$DIALOG_TITLE")
-    expect_focus "$DIALOG" "file dialog: never got the keyboard focus"
+    expect_focus "$DIALOG" "file dialog: never got the keyboard focus" --may-click
 }
 
 # Waits for the main window; leaves its id in MAIN.
@@ -524,7 +577,7 @@ await_main_window() {
         fail "$1: $WM never framed the window"
         return 1
     fi
-    expect_focus "$MAIN" "$1: the window never got the keyboard focus"
+    expect_focus "$MAIN" "$1: the window never got the keyboard focus" --may-click
 }
 
 scenario_compact() {
@@ -543,7 +596,7 @@ scenario_compact() {
     check_user_move_kept "$MAIN" "compact window"
     check_maximize_refused "$MAIN" "compact window"
 
-    expect_focus "$MAIN" "compact window: lost the keyboard focus" || return
+    expect_focus "$MAIN" "compact window: lost the keyboard focus" --may-click || return
     open_dialog_with s "S" || return
     xdotool key Escape
     if wait_for window_gone "$DIALOG_TITLE"; then
@@ -606,9 +659,15 @@ run_film() {
     [[ $what == "whole run" ]] && check_dialog_placed "$DIALOG"
     xdotool type --delay 30 "$INPUT"
     xdotool key Return
-    if ! wait_for window_gone "$DIALOG_TITLE"; then
-        fail "$what: the file dialog stayed after typing the path and Enter"
-        return 1
+    # Under load the name field's completion list may still be opening and
+    # take the first Enter; a user would press it again.
+    if ! WAIT=$FOCUS_BEFORE_CLICK wait_for window_gone "$DIALOG_TITLE"; then
+        info "$what: the file dialog stayed after the first Enter ($(focus_report "$DIALOG")); Enter again"
+        xdotool key Return
+        if ! wait_for window_gone "$DIALOG_TITLE"; then
+            fail "$what: the file dialog stayed after typing the path and Enter, twice ($(focus_report "$DIALOG"))"
+            return 1
+        fi
     fi
     if ! wait_for window_shown "$RESULTS_TITLE"; then
         fail "$what: the caption is '$(xdotool getwindowname "$MAIN" 2>/dev/null)', expected 'film.sub - Orbelin 1.0'"
@@ -647,7 +706,7 @@ ask_to_close() {
         return 1
     fi
     BOX=$(find_window "$CONFIRM_TITLE")
-    expect_focus "$BOX" "$1: 'Confirm' never got the keyboard focus"
+    expect_focus "$BOX" "$1: 'Confirm' never got the keyboard focus" --may-click
 }
 
 scenario_whole_run() {
@@ -746,12 +805,17 @@ click_at() { xdotool mousemove "${1%,*}" "${1#*,}" click 1; }
 
 # With XDG_CURRENT_DESKTOP naming the desktop this window manager stands
 # for, the question reads &Yes, &No, Cancel from the left: the rightmost
-# button cancels, the middle one closes without saving.
+# button cancels, the middle one closes without saving. This one means the
+# desktop and its theme: the test environment clears the terminal's, and
+# here the program gets the desktop's name, and with it the platform theme
+# Qt loads for that desktop (GTK's under GNOME and Xfce, where
+# qt6-gtk-platformtheme is installed, as test.sh installs it).
 scenario_button_order() {
     local desktop
     desktop=$(desktop_of "$WM")
     [[ -n $desktop ]] || return 0
     echo "--- the question's buttons with XDG_CURRENT_DESKTOP=$desktop"
+    info "Qt's platform themes installed: $(qt_platform_themes)"
     make_film
     start_app XDG_CURRENT_DESKTOP="$desktop" KDE_SESSION_VERSION=5 QT_USE_NATIVE_WINDOWS=1
     run_film "buttons ($desktop)" || return
@@ -994,7 +1058,7 @@ start_dummy_wayland_socket() {
 s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(1); time.sleep(120)' "$DUMMY_SOCKET" \
         >/dev/null 2>&1 &
     DUMMY_PID=$!
-    WAIT=5 wait_for test -S "$DUMMY_SOCKET" || true
+    wait_for test -S "$DUMMY_SOCKET" || true
 }
 
 # A Wayland session whose socket $1 listens, and no X server (DISPLAY unset).

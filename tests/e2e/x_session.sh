@@ -1,5 +1,8 @@
-# Shared by the real-window tests: a private home, waiting on a condition
-# and a private X screen. Sourced, not run; WAIT (seconds) is the caller's.
+# Shared by the real-window tests: the tests' fixed environment, a private
+# home, waiting on a condition and a private X screen. Sourced, not run;
+# WAIT (seconds) is the caller's.
+
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../test_environment.sh"
 
 # Runs "$@" until it succeeds or WAIT seconds pass.
 wait_for() {
@@ -10,18 +13,15 @@ wait_for() {
     done
 }
 
-# private_home DIR: HOME, the XDG folders and the Qt settings that could
-# change what the program shows point into DIR or are cleared, so nothing of
-# the user's settings or session leaks in, nor anything out.
+# private_home DIR: HOME and the XDG folders point into DIR, so nothing of
+# the user's settings leaks in, nor anything out (their session is cleared
+# already, by test_environment.sh).
 private_home() {
     local dir=$1
     mkdir -p "$dir/home" "$dir/config" "$dir/cache" "$dir/data" "$dir/runtime"
     chmod 700 "$dir/runtime"
     export HOME=$dir/home XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache
     export XDG_DATA_HOME=$dir/data XDG_RUNTIME_DIR=$dir/runtime
-    unset WAYLAND_DISPLAY SESSION_MANAGER XAUTHORITY XDG_CURRENT_DESKTOP KDE_SESSION_VERSION
-    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
-    unset QT_FONT_DPI QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME
     export QT_QPA_PLATFORM=xcb
 }
 

@@ -11,11 +11,11 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine_session.sh"
 wine_session_use "$4"
-WAIT=${WAIT:-30}
+# Every wait is for a state; this is its limit, generous for a busy machine.
+WAIT=${WAIT:-60}
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-planting.XXXXXX")
-desktop=
 cleanup() {
-    if [[ -n $desktop ]]; then kill "$desktop" 2>/dev/null || true; fi
+    if [[ -n $WINE_DESKTOP_PID ]]; then kill "$WINE_DESKTOP_PID" 2>/dev/null || true; fi
     wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
@@ -42,18 +42,13 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-running() { kill -0 "$desktop" 2>/dev/null; }
+running() { kill -0 "$WINE_DESKTOP_PID" 2>/dev/null; }
 stopped() { ! running; }
 pixel_is() { [[ $(python3 "$here/grab_screen.py" --pixel "$1" "$2") == "192 192 192" ]]; }
-key() {
-    xdotool key --delay 80 "$@"
-    sleep 0.8
-}
 
-wine explorer /desktop=orbelin,1024x768 "$work/orbelin.exe" </dev/null >>"$work/wine.log" 2>&1 &
-desktop=$!
+start_on_desktop "$work/wine.log" "$work/orbelin.exe" || fail "Wine's desktop did not come up"
 wait_for pixel_is 512 384 || fail "the window did not show"
-sleep 0.5
+wait_for caption_active "${COMPACT_CAPTION[@]}" || fail "the window is not the active one"
 xdotool mousemove 512 400
 [[ -e $work/marker ]] && fail "the planted DLL loaded at start"
 # A screen reader asks the list and the gauge: oleacc.dll loads now.
@@ -64,17 +59,21 @@ ORBELIN_PLANTED_MARKER=$(windows_path "$work/screen-reader-marker") \
 asked() { [[ -e $work/asked ]]; }
 wait_for asked || fail "the screen reader did not finish asking"
 [[ -e $work/marker ]] && fail "the planted DLL loaded when a screen reader asked"
-key s
-sleep 1
-key Escape
+press s
+wait_for caption_not_active "${COMPACT_CAPTION[@]}" || fail "S showed no open dialog"
+press Escape
+wait_for caption_active "${COMPACT_CAPTION[@]}" || fail "Escape did not close the open dialog"
 [[ -e $work/marker ]] && fail "the planted DLL loaded with the open dialog"
 printf '{1}{2}a\r\n' >"$work/film.sub"
-key s
+press s
+wait_for caption_not_active "${COMPACT_CAPTION[@]}" || fail "S showed no open dialog"
 xdotool type --delay 30 "$(windows_path "$work/film.sub")"
-key Return
+press Return
 wait_for pixel_is 200 300 || fail "no results after a run"
-key alt+F4
-key n
+wait_for caption_active "${RESULTS_CAPTION[@]}" || fail "the results window is not the active one"
+press alt+F4
+wait_for caption_not_active "${RESULTS_CAPTION[@]}" || fail "Alt+F4 showed no question"
+press n
 wait_for stopped || fail "the program did not end"
 [[ -e $work/marker ]] && fail "the planted DLL loaded during a run"
 ((failures == 0)) || exit 1

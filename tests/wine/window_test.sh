@@ -13,7 +13,8 @@ shots=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine_session.sh"
 wine_session_use "$session"
-WAIT=${WAIT:-30}
+# Every wait is for a state; this is its limit, generous for a busy machine.
+WAIT=${WAIT:-60}
 mkdir -p "$shots"
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-window-test.XXXXXX")
 trap 'stop_program; rm -rf "$work"' EXIT
@@ -25,13 +26,12 @@ fail() {
 }
 
 # The desktop's launcher lives as long as the program on it.
-desktop=
-running() { [[ -n $desktop ]] && kill -0 "$desktop" 2>/dev/null; }
+running() { [[ -n $WINE_DESKTOP_PID ]] && kill -0 "$WINE_DESKTOP_PID" 2>/dev/null; }
 stopped() { ! running; }
 
 stop_program() {
     running || return 0
-    kill "$desktop" 2>/dev/null || true
+    kill "$WINE_DESKTOP_PID" 2>/dev/null || true
     wait_for stopped || true
     # What the desktop left behind would take the next run's keys.
     wineserver -k 2>/dev/null || true
@@ -40,26 +40,21 @@ stop_program() {
 # Starts the program alone on a fresh virtual desktop and waits for its window.
 start_program() {
     stop_program
+    local up=0
     cd "$work"
-    wine explorer /desktop=orbelin,1024x768 "$exe" </dev/null >>"$work/wine.log" 2>&1 &
-    desktop=$!
+    start_on_desktop "$work/wine.log" "$exe" && up=1
     cd - >/dev/null
+    ((up)) || { fail "Wine's desktop did not come up (its window never showed)"; return 1; }
     # Up when the gauge's silver shows at the middle of the desktop, where
-    # the compact window is centred.
-    # A cold start of Wine's desktop on a busy machine has taken over 30 s.
-    WAIT=$((WAIT * 3)) wait_for compact_window_shown || { fail "the compact window did not show"; return 1; }
-    sleep 0.5
+    # the compact window is centred, and its caption shows it active.
+    wait_for compact_window_shown || { fail "the compact window did not show"; return 1; }
+    wait_for caption_active "${COMPACT_CAPTION[@]}" || { fail "the compact window is not the active one"; return 1; }
     # The X focus follows the pointer onto the desktop's window.
     xdotool mousemove 512 400
 }
 
 results_shown() { [[ $(python3 "$here/grab_screen.py" --pixel 200 300) == "192 192 192" ]]; }
 compact_window_shown() { [[ $(python3 "$here/grab_screen.py" --pixel 512 384) == "192 192 192" ]]; }
-
-key() {
-    xdotool key --delay 80 "$@"
-    sleep 0.8
-}
 
 # shot NAME [X Y W H]: the screen, or only that area of it.
 shot() { python3 "$here/grab_screen.py" "$shots/$1.png" "${@:2}" || true; }
@@ -74,13 +69,27 @@ windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 # through the real dialog, typed into its name field.
 run_with() {
     local start_keys=$1 file=$2
-    key $start_keys
+    press $start_keys
+    wait_for caption_not_active "${COMPACT_CAPTION[@]}" || fail "$start_keys showed no open dialog"
     shot "dialog-$3"
     xdotool type --delay 30 "$(windows_path "$file")"
-    key Return
+    press Return
     # The results window (550 x 400 at 120, 75) shows its silver list where
     # the desktop was.
     wait_for results_shown || fail "no results window after starting with $start_keys"
+    wait_for caption_active "${RESULTS_CAPTION[@]}" || fail "the results window is not the active one"
+}
+
+# ask_question KEYS: keys on the results window that must bring the question
+# up in front of it; answer_keeps_window KEYS: keys on the question that
+# must close it and leave the results window active.
+ask_question() {
+    press "$@"
+    wait_for caption_not_active "${RESULTS_CAPTION[@]}" || fail "$* on the results showed no question"
+}
+answer_keeps_window() {
+    press "$@"
+    wait_for caption_active "${RESULTS_CAPTION[@]}" || fail "$* on the question did not leave the results window active"
 }
 
 subtitle=$'{1}{2}Good evening.\r\n{3}{4}How are you?\n{5}{6}Bye.'
@@ -96,10 +105,10 @@ shot window-compact 325 349 373 69
 run_with s "$work/one.sub" s
 shot results
 shot window-results 110 65 570 420
-key alt+F4
+ask_question alt+F4
 shot question
 shot window-question 110 65 590 420
-key Return
+press Return
 ends || fail "Enter (Yes) did not end the program"
 cmp -s "$work/expected" "$work/one.sub.clean" ||
     fail "Yes did not save the cleaned lines exactly: $(od -c "$work/one.sub.clean" 2>&1 | head -3)"
@@ -108,14 +117,13 @@ cmp -s "$work/expected" "$work/one.sub.clean" ||
 printf '%s' "$subtitle" >"$work/two.sub"
 start_program
 run_with alt+s "$work/two.sub" alt-s
-key alt+F4
-key Escape
-sleep 1
+ask_question alt+F4
+answer_keeps_window Escape
 running || fail "Escape ended the program"
 [[ ! -e $work/two.sub.clean ]] || fail "Escape saved"
 shot after-escape
-key alt+F4
-key n
+ask_question alt+F4
+press n
 ends || fail "No did not end the program"
 [[ ! -e $work/two.sub.clean ]] || fail "No saved"
 
@@ -123,44 +131,34 @@ ends || fail "No did not end the program"
 printf '%s' "$subtitle" >"$work/three.sub"
 start_program
 run_with Return "$work/three.sub" enter
-clip=
-for _ in $(seq 20); do
-    clip=$(xclip -o -selection clipboard 2>/dev/null || true)
-    [[ $clip == "{6}" ]] && break
-    sleep 0.3
-done
-[[ $clip == "{6}" ]] || fail "the clipboard holds \"$clip\", not {6}"
+# The clipboard crosses from Wine to X a moment after it is set.
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+clipboard_is() { [[ $(clipboard) == "$1" ]]; }
+wait_for clipboard_is "{6}" || fail "the clipboard holds \"$(clipboard)\", not {6}"
 # Tab reaches the list; the first Down selects the current (first) row, the
-# second the next one; Ctrl+C copies it.
-key Tab
-key Down Down
-key ctrl+c
-for _ in $(seq 20); do
-    clip=$(xclip -o -selection clipboard 2>/dev/null || true)
-    [[ $clip == "How are you?" ]] && break
-    sleep 0.3
-done
-[[ $clip == "How are you?" ]] || fail "Tab, Down, Ctrl+C put \"$clip\" on the clipboard, not the second line"
-key alt+F4
-key n
+# second the next one; Ctrl+C copies it. The keys are taken in order.
+press Tab Down Down ctrl+c
+wait_for clipboard_is "How are you?" ||
+    fail "Tab, Down, Ctrl+C put \"$(clipboard)\" on the clipboard, not the second line"
+ask_question alt+F4
+press n
 ends || fail "No did not end the program after the Enter run"
 
 # 4. Space starts; closing before the question is answered by the box's own close keeps the window.
 printf '%s' "$subtitle" >"$work/four.sub"
 start_program
 run_with space "$work/four.sub" space
-key alt+F4
-key alt+F4  # closes the question itself: counts as Cancel
-sleep 1
+ask_question alt+F4
+answer_keeps_window alt+F4 # closes the question itself: counts as Cancel
 running || fail "closing the question ended the program"
-key alt+F4
-key Return
+ask_question alt+F4
+press Return
 ends || fail "Yes after a cancelled question did not end the program"
 cmp -s "$work/expected" "$work/four.sub.clean" || fail "Yes did not save after Space start"
 
 # 5. Closing before any run ends the program with no question.
 start_program
-key alt+F4
+press alt+F4
 ends || fail "closing the compact window did not end the program"
 
 if ((failures)); then

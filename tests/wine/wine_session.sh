@@ -7,6 +7,9 @@
 #   wine_session_stop DIR    ends the server and the X screen
 #
 # The prefix lives in the build folder and is made anew by every test run.
+# Below them, what the tests that drive Wine's virtual desktop share: every
+# wait is for a state (the desktop's window, a caption's colour), with WAIT
+# (seconds, the caller's) as its limit.
 
 WINE_SESSION_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$WINE_SESSION_HERE/../e2e/x_session.sh"
@@ -71,3 +74,37 @@ wine_session_stop() {
     fi
     return 0
 }
+
+# ------------------------------------------- driving Wine's virtual desktop --
+
+# start_on_desktop LOG PROGRAM [ARGS...]: starts PROGRAM on Wine's virtual
+# desktop (1024 x 768, named orbelin), its output going to LOG; sets
+# WINE_DESKTOP_PID, the desktop's launcher, which lives as long as the
+# program. Waits until the desktop's window is there: a cold start of the
+# desktop (the first of a run, or on a busy machine) takes tens of seconds,
+# so that wait's limit is WINE_DESKTOP_WAIT (180 s unless set).
+WINE_DESKTOP_PID=
+start_on_desktop() {
+    local log=$1
+    shift
+    wine explorer /desktop=orbelin,1024x768 "$@" </dev/null >>"$log" 2>&1 &
+    WINE_DESKTOP_PID=$!
+    WAIT=${WINE_DESKTOP_WAIT:-180} wait_for wine_desktop_up_or_gone && wine_desktop_shown
+}
+wine_desktop_window() { { xdotool search --onlyvisible --name '^orbelin - Wine desktop$' 2>/dev/null || true; } | head -n 1; }
+wine_desktop_shown() { [[ -n $(wine_desktop_window) ]]; }
+wine_desktop_up_or_gone() { wine_desktop_shown || ! kill -0 "$WINE_DESKTOP_PID" 2>/dev/null; }
+
+# Where the program's windows show their captions on the desktop, and the
+# colour Wine draws the active window's caption in: a caption that is not
+# that colour is behind a dialog or the question, or gone.
+COMPACT_CAPTION=(510 370)  # the compact window, centred on the desktop
+RESULTS_CAPTION=(450 87)   # the results window, 550 x 400 at 120, 75
+ACTIVE_CAPTION="50 150 250"
+pixel_at() { python3 "$WINE_SESSION_HERE/grab_screen.py" --pixel "$1" "$2"; }
+caption_active() { [[ $(pixel_at "$1" "$2") == "$ACTIVE_CAPTION" ]]; }
+caption_not_active() { ! caption_active "$1" "$2"; }
+
+# press KEY...: types the keys as a user would; each test then waits for
+# the state they lead to.
+press() { xdotool key --delay 80 "$@"; }
