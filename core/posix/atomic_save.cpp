@@ -28,6 +28,8 @@ namespace orbelin {
 namespace {
 
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+// Lookups of the output before a name that keeps changing is refused.
+constexpr int kLookups = 16;
 
 bool isSameFile(const struct stat& st, const FileIdentity& file) {
     return file.known && static_cast<std::uint64_t>(st.st_dev) == file.device &&
@@ -163,13 +165,22 @@ AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input) : nam
     // device) is ever opened for writing. What the name holds just before and
     // just after that lookup must be the folder's to give (sticky_folders.hpp),
     // and the same file as found, so nothing slipped in between is used.
+    // Another save of the same output renames its file in meanwhile: the
+    // name is looked up again, a few times.
     struct stat entry {};
-    lookUp(entry);
-    system::UniqueFd found(::openat(folder_.get(), base_.c_str(), O_PATH | O_CLOEXEC));
-    const int lookupError = errno;
-    const bool named = lookUp(entry);
+    system::UniqueFd found;
+    int lookupError = 0;
+    bool named = false;
+    for (int attempt = 1;; ++attempt) {
+        lookUp(entry);
+        found = system::UniqueFd(::openat(folder_.get(), base_.c_str(), O_PATH | O_CLOEXEC));
+        lookupError = errno;
+        named = lookUp(entry);
+        const bool settled = !found.valid() || (named && (S_ISLNK(entry.st_mode) || isSameFile(entry, found.get())));
+        if (settled) break;
+        if (attempt == kLookups) throw CreateError(name_);
+    }
     const bool isLink = named && S_ISLNK(entry.st_mode);
-    if (found.valid() && !isLink && !(named && isSameFile(entry, found.get()))) throw CreateError(name_);
     errno = lookupError;
     if (found.valid()) {
         openExisting(found.get(), input, isLink);
