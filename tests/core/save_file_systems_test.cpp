@@ -14,6 +14,7 @@
 
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
+#include "line_file_helpers.hpp"
 #include "loop_volume.hpp"
 #include "temp_dir.hpp"
 
@@ -112,16 +113,6 @@ std::string textOf(char tag, std::size_t bytes) {
     return text;
 }
 
-LineList linesOf(const std::string& text) {
-    LineList list;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        list.append(std::string_view(text).substr(at, end - at));
-        at = end + 2;
-    }
-    return list;
-}
-
 class RewriteInPlace : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RewriteInPlace, SavesWholeOrChangesNothing) {
@@ -146,7 +137,7 @@ TEST_P(RewriteInPlace, SavesWholeOrChangesNothing) {
 
     std::string outcome = "saved";
     try {
-        saveLineFile(linesOf(newText), out);
+        saveLineFile(testing::listOfText(newText), out);
     } catch (const Error& e) {
         outcome = e.what();
     }

@@ -41,6 +41,7 @@
 
 #include "core/stubs/posix/file_system.hpp"
 #include "failing_calls.hpp"
+#include "line_file_helpers.hpp"
 #include "loop_volume.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
@@ -92,16 +93,6 @@ std::string linesOf(const char* word, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += std::string(word) + " line " + std::to_string(i) + "\r\n";
     return text;
-}
-
-LineList listOf(const std::string& text) {
-    LineList list;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        list.append(std::string_view(text).substr(at, end - at));
-        at = end + 2;
-    }
-    return list;
 }
 
 // The whole file in one read (the helpers' copy by characters is slow for
@@ -296,7 +287,7 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
     const std::filesystem::path base = volume ? std::filesystem::path(volume->file("")) : std::filesystem::temp_directory_path();
     const std::string old = linesOf("old", path.oldLines);
     const std::string fresh = linesOf("new", path.newLines);
-    const LineList lines = listOf(fresh);
+    const LineList lines = testing::listOfText(fresh);
     testing::allowAnonymousFiles(path.anonymousFiles);
 
     std::map<std::string, long> callsSeen;
