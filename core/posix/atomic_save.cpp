@@ -134,11 +134,10 @@ bool copyInodeFlags(int from, int to) {
     return flags == wanted;  // a file system may take the call and drop a flag
 }
 
+// Whether `name` in `folder` is, itself, the open file `fd`.
 bool namesFile(int folder, const std::string& name, int fd) {
-    struct stat file {};
     struct stat named {};
-    return ::fstat(fd, &file) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           file.st_dev == named.st_dev && file.st_ino == named.st_ino;
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && isSameFile(named, fd);
 }
 
 system::UniqueFd memoryFile() { return system::UniqueFd(::memfd_create("orbelin-save", MFD_CLOEXEC)); }
