@@ -63,19 +63,19 @@ else
     exit 1
 fi
 
-# No test seam in the program: CPack strips the packaged copy, so the
-# program as built for the package is read before that, by its symbols.
+# No test code in the program, and its dialogs are the real ones. CPack
+# strips the packaged copy, so the seam's symbols are read in the program as
+# built for the package, before that.
 built=$REPO/build/package/qt/orbelin
-test_only=$(paste -sd '|' "$(dirname "${BASH_SOURCE[0]}")/test_only_names.txt")
 symbols=$(nm -C "$built" 2>/dev/null || true)
 if [[ -z $symbols ]]; then
     fail "no symbols to read in $built"
 elif ! grep -q 'widgets::DialogSeam::messageBox' <<<"$symbols" || ! grep -q 'widgets::showMessageBox' <<<"$symbols"; then
     fail "the program does not show its dialogs through the real seam"
-elif grep -qE "$test_only" <<<"$symbols"; then
-    fail "the program holds test seam code: $(grep -oE "$test_only" <<<"$symbols" | sort -u | tr '\n' ' ')"
+elif objdump -h "$built" | awk '{ print $2 }' | grep -qx '\.tstobj'; then
+    fail "the program holds objects compiled from tests/ (section .tstobj)"
 else
-    pass "the program has the real dialogs and none of the tests' seams"
+    pass "the program has the real dialogs and no object compiled from tests/"
 fi
 
 lintian "$package" >"$WORK/lintian.log" 2>&1 || true

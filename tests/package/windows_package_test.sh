@@ -2,10 +2,10 @@
 # windows_package_test.sh BUILD_DIR VERSION OBJDUMP EXE...
 # Packs the Windows build and checks the zip: its name carries the
 # project's version; it holds README.txt, LICENSE.txt and orbelin.exe,
-# nothing else; the text files
-# have Windows line ends; and every program in it, and every EXE given,
-# needs no DLL beyond those every Windows has; orbelin.exe imports only
-# KnownDLLs and COMCTL32.
+# nothing else; the text files have Windows line ends; every program in it,
+# and every EXE given, needs no DLL beyond those every Windows has;
+# orbelin.exe imports only KnownDLLs and COMCTL32 and holds no object
+# compiled from tests/, which the first EXE given (a test) must hold.
 set -euo pipefail
 build=$1 version=$2 objdump=$3
 shift 3
@@ -60,16 +60,15 @@ for exe in "${programs[@]}"; do
     done
 done
 
-# No test seam in the program: it is stripped, so the linker's map of it
-# says what went in. The program's dialogs are the real ones, and none of
-# the test seams' recording or scripting is there.
+# No test code in the program: the zip's copy carries no object compiled
+# from tests/ (the first program given, a test, must carry them), and its
+# dialogs are the real ones (the linker's map names the objects that went in).
+no_test_objects=$("$here/no_test_objects.sh" "$objdump" "$unpacked/orbelin.exe" "$1") || fail "$no_test_objects"
 map=$build/win32/orbelin.map
 if [[ ! -f $map ]]; then
     fail "no linker map at $map"
 elif ! grep -q '(dialog_seam\.cpp\.obj)' "$map"; then
     fail "the program does not link the real dialogs (orbelin::dialog_seam)"
-elif grep -qE "$(paste -sd '|' "$here/test_only_names.txt")" "$map"; then
-    fail "the program holds test seam code: $(grep -oE "$(paste -sd '|' "$here/test_only_names.txt")" "$map" | sort -u | tr '\n' ' ')"
 fi
 
 ((failures == 0)) || exit 1
