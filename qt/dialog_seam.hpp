@@ -4,37 +4,11 @@
 // dialogs (dialog_seam.cpp, target orbelin::dialog_seam); a test links a
 // scripted implementation of the same functions in its place, so whole
 // windows can be tested without a person and no switch ships.
-#include <QMessageBox>
-#include <QString>
-#include <QStringList>
 #include <optional>
 
-class QWidget;
+#include "dialog_requests.hpp"
 
 namespace widgets {
-
-struct OpenFileRequest {
-    QString title;
-    QStringList filters;  // Qt form: "Name (*.a *.b)"
-    int filterIndex = 0;  // 0-based, preselected
-    QString fileName;  // starting name
-    QWidget* parent = nullptr;
-};
-
-struct OpenFileAnswer {
-    QString fileName;
-    int filterIndex = 0;  // the filter the user had chosen
-};
-
-struct MessageRequest {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
-    QWidget* parent = nullptr;
-};
 
 class DialogSeam {
 public:

@@ -4,7 +4,7 @@
 // read Yes, No, Cancel from the left on every desktop.
 #include <optional>
 
-#include "dialog_seam.hpp"
+#include "dialog_requests.hpp"
 
 namespace widgets {
 
