@@ -1,8 +1,8 @@
 #pragma once
 // The lines of a list control, whatever draws them: an orbelin::LineList
 // plus a note to the control that they changed. Adding a line is O(1) and
-// never repaints by itself, so a run can add millions of lines. Each widget
-// layer's TStrings adds how a line is shown.
+// never repaints by itself, so a run can add millions of lines. Each front
+// end's TStrings adds how a line is shown.
 #include <functional>
 #include <string>
 #include <string_view>

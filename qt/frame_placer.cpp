@@ -11,7 +11,7 @@ namespace {
 
 // A window manager that keeps putting the window elsewhere has its way
 // after this many corrections; so does a user who moves it meanwhile.
-constexpr int maxCorrections = 3;
+constexpr int kMaxCorrections = 3;
 
 }  // namespace
 
@@ -110,7 +110,7 @@ void FramePlacer::check(quintptr windowId) {
     }
     const QRect target = heldTarget(frame);
     const auto actual = x11::clientGeometry(window_);
-    if (!actual || *actual == target || ++corrections_ > maxCorrections) return finish();
+    if (!actual || *actual == target || ++corrections_ > kMaxCorrections) return finish();
     x11::configure(window_, target);
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Turns the form description (a Qt Designer .ui file) into ui_<name>.h for
-the Win32 widget layer: a class Ui::<class> with one pointer member per
+the Win32 front end: a class Ui::<class> with one pointer member per
 component and setupUi(widgets::TForm*), which creates the components in the
 description's order and gives each property through its setter, the way uic
 does for Qt. The description stays the only place the settings live."""

@@ -37,7 +37,7 @@ struct RewriteCase {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
-// The btrfs case: 14 MB over 16.4 MB with about 4 MB free. Where
+// A tight volume: 14 MB over 16.4 MB with about 4 MB free. Where
 // overwriting needs no new blocks (ext4, tmpfs) that saves, the old content
 // kept in memory; where every byte written needs a new one (btrfs: copy on
 // write; XFS: the old content kept as a clone shares the blocks) or the file
