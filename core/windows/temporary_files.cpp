@@ -33,8 +33,8 @@ std::wstring randomName() {
     return name;
 }
 
-// Our exact shape; names of earlier releases (eight letters) are left
-// alone: one may hold the only copy of a save a killed program made.
+// Our exact shape only: any other name beginning with the prefix may be a
+// user's own file.
 bool isOurName(std::wstring_view name) {
     if (name.size() != kPrefix.size() + kRandomLength || name.substr(0, kPrefix.size()) != kPrefix) return false;
     return name.substr(kPrefix.size()).find_first_not_of(kLetters) == std::wstring_view::npos;
