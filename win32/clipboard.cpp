@@ -6,11 +6,14 @@ namespace widgets::clipboard {
 
 namespace {
 
+// Another program may hold the clipboard for a moment: this long at most.
+constexpr int kOpenAttempts = 20;
+constexpr DWORD kOpenRetryMilliseconds = 10;
+
 bool open(HWND owner) {
-    // Another program may hold it for a moment.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         if (OpenClipboard(owner)) return true;
-        Sleep(10);
+        Sleep(kOpenRetryMilliseconds);
     }
     return false;
 }
@@ -32,19 +35,6 @@ bool setText(HWND owner, const std::wstring& text) {
     CloseClipboard();
     if (!set) GlobalFree(block);
     return set;
-}
-
-std::wstring text() {
-    if (!open(nullptr)) return {};
-    std::wstring result;
-    if (const HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* data = static_cast<const wchar_t*>(GlobalLock(block))) {
-            result = data;
-            GlobalUnlock(block);
-        }
-    }
-    CloseClipboard();
-    return result;
 }
 
 }  // namespace widgets::clipboard

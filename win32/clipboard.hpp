@@ -9,7 +9,5 @@ namespace widgets::clipboard {
 // Replaces the clipboard's contents with `text`. False if the clipboard
 // could not be had (another program holding it open past a short wait).
 bool setText(HWND owner, const std::wstring& text);
-// The clipboard's text, empty if it holds none.
-std::wstring text();
 
 }  // namespace widgets::clipboard

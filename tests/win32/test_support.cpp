@@ -217,7 +217,21 @@ bool fileExists(const std::wstring& path) {
 std::string utf8(const std::wstring& text) { return widgets::narrow(text); }
 std::wstring wide(const std::string& text) { return widgets::widen(text); }
 
-std::wstring clipboardText() { return widgets::clipboard::text(); }
+std::wstring clipboardText() {
+    // The program has written it by now; another reader may hold it briefly.
+    bool opened = false;
+    for (int attempt = 0; attempt < 50 && !(opened = OpenClipboard(nullptr) != 0); ++attempt) Sleep(10);
+    if (!opened) return L"(the clipboard could not be opened)";
+    std::wstring result;
+    if (const HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* data = static_cast<const wchar_t*>(GlobalLock(block))) {
+            result = data;
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    return result;
+}
 void setClipboardText(const std::wstring& text) {
     // The clipboard takes data only from a window that owns it.
     static const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
