@@ -15,8 +15,13 @@ wine_session_use "$3"
 # Every wait is for a state; this is its limit, generous for a busy machine.
 WAIT=${WAIT:-60}
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-msi-test.XXXXXX")
+installed=()
 cleanup() {
     if [[ -n $WINE_DESKTOP_PID ]]; then kill "$WINE_DESKTOP_PID" 2>/dev/null || true; fi
+    # A failed run removes what it installed, so the tests after it find
+    # the prefix as it was.
+    local package
+    for package in "${installed[@]}"; do wine msiexec /x "$package" /qn >/dev/null 2>&1 || true; done
     wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
@@ -67,7 +72,10 @@ drive_c=$WINEPREFIX/drive_c
 
 registry() { wine regedit /E "$(windows_path "$work/$1.reg")" >/dev/null 2>&1 && [[ -s $work/$1.reg ]]; }
 files() { (cd "$drive_c" && find . | LC_ALL=C sort); }
-msiexec() { wine msiexec "$@" >>"$work/msiexec.log" 2>&1; }
+msiexec() {
+    [[ $1 == /i ]] && installed+=("$2")
+    wine msiexec "$@" >>"$work/msiexec.log" 2>&1
+}
 
 # install_checks VERSION EXE: what an installed VERSION holds.
 install_checks() {
