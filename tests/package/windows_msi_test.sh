@@ -4,8 +4,9 @@
 # program into %LOCALAPPDATA%\Programs\Orbelin with a Start-menu shortcut
 # and an Apps & features entry (version, publisher, icon); the installed
 # program cleans a file through its window; an MSI of the next version
-# replaces it in place (one entry, the new version, the new program); and
-# `msiexec /x` leaves no file and no registry key or value of ours.
+# replaces it in place (one entry, the new version, the new program), and
+# the older one is then refused; and `msiexec /x` leaves no file and no
+# registry key or value of ours.
 set -euo pipefail
 build=$1 version=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -130,6 +131,10 @@ install_checks "$version" "$build/win32/orbelin.exe"
 run_installed
 
 msiexec /i "$(windows_path "$next_msi")" /qn || fail "msiexec /i $next failed"
+install_checks "$next" "$work/next.exe"
+
+# The older version over the newer one is refused and changes nothing.
+if msiexec /i "$(windows_path "$msi")" /qn; then fail "msiexec /i $version over $next did not refuse"; fi
 install_checks "$next" "$work/next.exe"
 
 msiexec /x "$(windows_path "$next_msi")" /qn || fail "msiexec /x $next failed"
