@@ -18,10 +18,12 @@
 # ORBELIN_WINDOWS_BUILD names another build folder (the package test uses
 # both, running inside that build's own tests).
 set -euo pipefail
+# A build folder given relative is relative to where the script is called.
+given_build=${ORBELIN_WINDOWS_BUILD:+$(realpath -m "$ORBELIN_WINDOWS_BUILD")}
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
 
-build=${ORBELIN_WINDOWS_BUILD:-$PWD/build/windows}
+build=${given_build:-$PWD/build/windows}
 if [[ -z ${ORBELIN_PACKAGE_NO_BUILD:-} ]]; then
     install_missing "${WINDOWS_BUILD_PACKAGES[@]}"
     build_preset windows >&2

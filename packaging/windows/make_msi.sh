@@ -12,6 +12,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 xml_escape() { sed -e 's/&/\&amp;/g' -e 's/</\&lt;/g' -e 's/>/\&gt;/g' -e 's/"/\&quot;/g' <<<"$1"; }
 sed_escape() { sed -e 's/[\\/&|]/\\&/g' <<<"$1"; }
 
+# wixl runs in the stage folder, so every path it is given is absolute.
+output=$(realpath -m "$output")
 stage=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-msi.XXXXXX")
 partial=$(mktemp "$output.XXXXXX")
 trap 'rm -rf "$stage" "$partial"' EXIT
@@ -22,4 +24,10 @@ sed -e "s|@VERSION@|$(sed_escape "$version")|g" \
     -e "s|@PUBLISHER@|$(sed_escape "$(xml_escape "$publisher")")|g" \
     "$here/orbelin.wxs.in" >"$stage/orbelin.wxs"
 (cd "$stage" && wixl --arch x64 --output "$partial" orbelin.wxs) >&2
+# wixl can say it succeeded with nothing written: the MSI must open and
+# name its product before it takes the published name.
+if ! msiinfo export "$partial" Property 2>/dev/null | grep -q '^ProductCode'; then
+    echo "make_msi.sh: wixl made no readable MSI from orbelin.wxs" >&2
+    exit 1
+fi
 mv -f "$partial" "$output"
