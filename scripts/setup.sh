@@ -36,9 +36,10 @@ BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 # MinGW-w64 with the posix thread model, Wine (64-bit only), its fonts, an X
 # server for Wine's windows and xprop to see that it is up; Python to generate
 # the form and the icon and to take screenshots; xdotool and xclip to drive
-# the real window and read the clipboard.
+# the real window and read the clipboard; wixl and msitools to make and read
+# the installer, and PyYAML to read its winget manifest.
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
-    xvfb x11-utils python3 xdotool xclip)
+    xvfb x11-utils python3 xdotool xclip wixl msitools python3-yaml)
 
 # build_preset NAME: configures and builds one preset of CMakePresets.json.
 build_preset() {

@@ -2,7 +2,9 @@
 """Draws the program's icon into a Windows .ico (256 pixels as PNG; 48, 32 and 16 as DIBs):
 the design of app/icon/orbelin.svg redone with plain Python (the cross
 build has no SVG renderer), a subtitle card in the gauge's blue whose pair
-of timing braces lifts off the first line. The braces are drawn as strokes, not from a font."""
+of timing braces lifts off the first line. The braces are drawn as strokes, not from a font.
+At 16 pixels a scaled drawing blurs the braces into a smudge, so that size is
+drawn pixel by pixel (SMALL) in the same colours."""
 import math
 import struct
 import sys
@@ -64,6 +66,33 @@ def near_path(x, y, path, half_width):
 OPEN = brace_path(68, 72, 74, False)
 CLOSE = brace_path(104, 58, 74, True)
 BOUNDS = {id(OPEN): bounds(OPEN, 7), id(CLOSE): bounds(CLOSE, 7)}
+
+
+# The 16-pixel icon: C card, B brace, L line, . transparent. One-pixel
+# strokes, the closing brace a pixel higher, as it lifts off in the drawing.
+SMALL = [
+    "................",
+    ".CCCCCBBCCCCCCC.",
+    "CCCBBCCBCCCCCCCC",
+    "CCCBCCCBCCCCCCCC",
+    "CCCBCCCCBCCCCCCC",
+    "CCBCCCCBCCCCCCCC",
+    "CCCBCCCBCCCCCCCC",
+    "CCCBCCBBCCCCCCCC",
+    "CCCBBCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCC",
+    "CCCCCCLLLLLLLLCC",
+    "CCCCCCCCCCCCCCCC",
+    "CCLLLLLLLLLLLLCC",
+    "CCCCCCCCCCCCCCCC",
+    ".CCCCCCCCCCCCCC.",
+    "................",
+]
+
+
+def pixel_art(rows):
+    colours = {"C": CARD + (255,), "B": BRACE + (255,), "L": LINE + (255,), ".": (0, 0, 0, 0)}
+    return [[colours[c] for c in row] for row in rows]
 
 
 def colour_at(x, y):
@@ -158,7 +187,7 @@ def main():
         sys.exit("usage: make_icon.py OUTPUT.ico")
     full = render()
     # The small sizes stay DIBs: older readers of the icon expect them so.
-    images = [(s, dib(scaled(full, s))) for s in (16, 32, 48)] + [(SIZE, png(full))]
+    images = [(16, dib(pixel_art(SMALL)))] + [(s, dib(scaled(full, s))) for s in (32, 48)] + [(SIZE, png(full))]
     offset = 6 + 16 * len(images)
     out = struct.pack("<HHH", 0, 1, len(images))
     for size, data in images:

@@ -38,7 +38,8 @@ TEST_F(VersionInfo, NamesTheProgramItsVersionAndItsLicence) {
     EXPECT_EQ(text(L"FileVersion"), version);
     EXPECT_EQ(text(L"OriginalFilename"), L"orbelin.exe");
     EXPECT_EQ(text(L"InternalName"), L"orbelin");
-    EXPECT_EQ(text(L"FileDescription"), L"Orbelin - cleans the timing codes off subtitle lines");
+    // Task Manager shows this as the process name.
+    EXPECT_EQ(text(L"FileDescription"), L"Orbelin");
     EXPECT_EQ(text(L"LegalCopyright"), L"Copyright (c) 2026 The Orbelin developers. MIT License.");
     EXPECT_EQ(text(L"CompanyName"), L"The Orbelin developers");
 }

@@ -35,6 +35,7 @@ wine_session_start() {
     # done writing the prefix's registry.
     wineboot -i >"$dir/wineboot.log" 2>&1 || { echo "wine session: wineboot failed, see $dir/wineboot.log" >&2; return 1; }
     wineserver -w
+    install_marlett "$WINEPREFIX" || return 1
     # One server for every test of the run: a program then starts in under
     # a second instead of about four. Its output goes to a file, so that it
     # can never hold our caller's pipe open. It ends itself five minutes
@@ -45,6 +46,17 @@ wine_session_start() {
         echo "export DISPLAY=$DISPLAY"
         echo "WINE_SESSION_XVFB_PID=$XVFB_PID"
     } >"$dir/session.env"
+}
+
+# install_marlett PREFIX: Wine draws the caption buttons (minimize,
+# maximize, close) as characters of the Marlett font, as Windows does. Wine 8
+# looks for fonts only in the prefix's C:\windows\Fonts and in fontconfig's
+# folders, and Debian's fonts-wine puts marlett.ttf in neither, so without
+# this copy the buttons show the letters "0 1 r" in another font.
+WINE_MARLETT=/usr/share/wine/fonts/marlett.ttf
+install_marlett() {
+    [[ -f $WINE_MARLETT ]] || { echo "wine session: no $WINE_MARLETT (package fonts-wine)" >&2; return 1; }
+    cp "$WINE_MARLETT" "$1/drive_c/windows/Fonts/marlett.ttf"
 }
 
 wine_session_use() {
