@@ -20,7 +20,7 @@ namespace orbelin {
 // Each step that another program's handle or lock refuses (one that does
 // not let the output be replaced or read, a writer, a lock) is tried again
 // for a short while (held_files.hpp), as a virus scanner or an indexer
-// lets go soon; a file still held then is CreateError, as at once before.
+// lets go soon; a file still held then is CreateError.
 //
 // Rewritten in place instead, where a replacement would damage what the
 // output is: a name that is a symbolic link, junction or other reparse

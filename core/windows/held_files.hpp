@@ -10,10 +10,11 @@
 namespace orbelin::system {
 
 // How long one step of a save waits for another program's handle or lock,
-// and how often it looks again. Long enough for a scan of a file this
-// size, short enough that a file held for good is refused before the user
-// wonders whether the program hangs; the same as a rewrite in place waits
-// for another save's lock.
+// and how often it looks again. Scanners and indexers let go within tens
+// to hundreds of milliseconds: two seconds outlast them with room to
+// spare, and refuse a file held for good before the user wonders whether
+// the window hangs. Another save's lock on an output rewritten in place is
+// waited for as long.
 inline constexpr unsigned long kHeldFileWaitMs = 2000;
 inline constexpr unsigned long kHeldFileLookEveryMs = 20;
 
