@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "held_files.hpp"
 #include "in_place.hpp"
 #include "input_file.hpp"
 #include "orbelin/errors.hpp"
@@ -52,9 +53,9 @@ void AtomicSave::checkExistingOutput(const FileIdentity& input) {
     }
     if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) throw CreateError(name_);
     // The file the name leads to, through any link.
-    HANDLE existing = ::CreateFileW(target_.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE existing = system::openExisting(target_, FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           FILE_ATTRIBUTE_NORMAL);
     if (existing == INVALID_HANDLE_VALUE) throw CreateError(name_);
     const bool onDisk = ::GetFileType(existing) == FILE_TYPE_DISK;
     const FileIdentity identity = system::identityOf(existing);
@@ -71,9 +72,9 @@ void AtomicSave::checkExistingOutput(const FileIdentity& input) {
     }
     // Asking for the right to delete it refuses, before anything is written,
     // a file that another program holds open without letting it be
-    // replaced (and that we may not replace).
-    existing = ::CreateFileW(target_.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // replaced once the wait for it is over (and one we may not replace).
+    existing = system::openExisting(target_, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    FILE_ATTRIBUTE_NORMAL);
     if (existing == INVALID_HANDLE_VALUE) throw CreateError(name_);
     ::CloseHandle(existing);
     // A program writing it, even one that lets it be replaced, would go on
@@ -84,9 +85,8 @@ void AtomicSave::checkExistingOutput(const FileIdentity& input) {
 void AtomicSave::openForRewrite(const FileIdentity& inspected) {
     // Through the name, so the link is followed as for any program; sharing
     // reading only, so nobody else writes it until we are done, and a
-    // program writing it now refuses us.
-    output_ = ::CreateFileW(target_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    // program still writing it once the wait is over refuses us.
+    output_ = system::openExisting(target_, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, FILE_ATTRIBUTE_NORMAL);
     if (output_ == INVALID_HANDLE_VALUE) throw CreateError(name_);
     const FileIdentity opened = system::identityOf(output_);
     // Swapped since it was looked at: start again rather than guess.

@@ -17,14 +17,18 @@ namespace orbelin {
 // which the next save in that folder removes. Until commit() any earlier
 // file at `path` is untouched. An output another program has open for
 // writing is CreateError, whether or not it lets the file be replaced.
+// Each step that another program's handle or lock refuses (one that does
+// not let the output be replaced or read, a writer, a lock) is tried again
+// for a short while (held_files.hpp), as a virus scanner or an indexer
+// lets go soon; a file still held then is CreateError.
 //
 // Rewritten in place instead, where a replacement would damage what the
 // output is: a name that is a symbolic link, junction or other reparse
 // point (a rename would put a plain file in the link's place), and a file with a second
 // hard link (it would be split in two). The file is opened through its
 // name at construction, sharing reading only: another program writing it
-// is CreateError at once. At commit() a lock another program holds on its
-// bytes is waited for a few seconds (then CreateError); the old content is
+// is CreateError once the wait is over. At commit() a lock another program
+// holds on its bytes is waited for as long (then CreateError); the old content is
 // copied to a second hidden temporary and room for the new bytes and the
 // old ones' return made sure before the first byte changes; the new bytes go over the file, which is
 // cut to their length and flushed. If that fails the old content is written

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "held_files.hpp"
+
 namespace orbelin::system {
 
 namespace {
@@ -161,15 +163,13 @@ bool needsRewriteInPlace(const std::wstring& path, const std::wstring& folder, v
 }
 
 bool lockWholeFile(void* file) {
-    static constexpr int kTries = 40;  // 50 ms apart: two seconds
-    for (int attempt = 0;; ++attempt) {
+    return retryWhileHeld([file] {
         OVERLAPPED from{};
         if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from)) {
-            return true;
+            return Attempt::Done;
         }
-        if (::GetLastError() != ERROR_LOCK_VIOLATION || attempt + 1 == kTries) return false;
-        ::Sleep(50);
-    }
+        return ::GetLastError() == ERROR_LOCK_VIOLATION ? Attempt::Held : Attempt::Failed;
+    });
 }
 
 bool copyBytes(void* from, void* to, std::uint64_t size) {

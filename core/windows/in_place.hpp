@@ -17,8 +17,8 @@ namespace orbelin::system {
 bool needsRewriteInPlace(const std::wstring& path, const std::wstring& folder, void* file,
                          unsigned long attributesOfName);
 
-// Waits a few seconds at most for a lock another program holds on any byte
-// of `file`, and takes the whole file; false if it stays locked.
+// Waits for a lock another program holds on any byte of `file` (the wait of
+// held_files.hpp), and takes the whole file; false if it stays locked.
 bool lockWholeFile(void* file);
 
 // Puts the `newSize` bytes of `staged` over `output` (open for reading and

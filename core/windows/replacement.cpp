@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "held_files.hpp"
 #include "input_file.hpp"
 #include "temporary_files.hpp"
 
@@ -18,9 +19,6 @@ namespace {
 constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr DWORD kReplaceIfExists = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
 constexpr DWORD kPosixSemantics = 0x2;   // FILE_RENAME_FLAG_POSIX_SEMANTICS
-
-constexpr ULONGLONG kRetryFor = 2000;  // ms
-constexpr DWORD kRetryEvery = 10;     // ms
 
 bool rename(HANDLE file, const std::wstring& target, FILE_INFO_BY_HANDLE_CLASS kind, DWORD flags) {
     // The name is read up to its NUL as well as by its length.
@@ -62,8 +60,7 @@ bool isNamedBy(HANDLE file, const std::wstring& target) {
 bool isOpenForWriting(const std::wstring& path) {
     // Sharing reading and deletion, not writing: refused while any handle
     // can write.
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = openExisting(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_ATTRIBUTE_NORMAL);
     if (file != INVALID_HANDLE_VALUE) {
         ::CloseHandle(file);
         return false;
@@ -72,9 +69,8 @@ bool isOpenForWriting(const std::wstring& path) {
 }
 
 bool takeIdentityOf(const std::wstring& path, unsigned long attributes, void* temporary) {
-    HANDLE old = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE old = openExisting(path, FILE_READ_ATTRIBUTES | READ_CONTROL,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_ATTRIBUTE_NORMAL);
     if (old == INVALID_HANDLE_VALUE) return false;
     FILE_BASIC_INFO basic{};
     bool carried = ::GetFileInformationByHandleEx(old, FileBasicInfo, &basic, sizeof basic) != 0;
@@ -106,20 +102,22 @@ bool takeIdentityOf(const std::wstring& path, unsigned long attributes, void* te
 }
 
 bool renameOnto(void* temporary, const std::wstring& target) {
-    const ULONGLONG until = ::GetTickCount64() + kRetryFor;
-    for (;;) {
-        if (renameOnce(temporary, target)) return true;
+    bool waited = false;
+    return retryWhileHeld([&] {
+        if (waited && !keepPastClose(temporary, true)) return Attempt::Failed;
+        if (renameOnce(temporary, target)) return Attempt::Done;
         const DWORD error = ::GetLastError();
-        if (isNamedBy(temporary, target)) return true;
-        if (!isHeldByAnother(error) || ::GetTickCount64() >= until) {
+        if (isNamedBy(temporary, target)) return Attempt::Done;
+        if (!isHeldByAnother(error)) {
             ::SetLastError(error);
-            return false;
+            return Attempt::Failed;
         }
         // Gone with its handle should the program be killed while it waits.
         keepPastClose(temporary, false);
-        ::Sleep(kRetryEvery);
-        if (!keepPastClose(temporary, true)) return false;
-    }
+        waited = true;
+        ::SetLastError(error);
+        return Attempt::Held;
+    });
 }
 
 }  // namespace orbelin::system

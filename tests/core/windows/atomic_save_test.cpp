@@ -9,6 +9,7 @@
 
 #include "atomic_save.hpp"
 #include "core/stubs/windows/file_system.hpp"
+#include "helper_process.hpp"
 #include "clean_whole_list.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
@@ -81,8 +82,9 @@ TEST(WindowsSave, OutputsThatCannotBeCreatedAreRefusedAndKept) {
 
 // A program that does not let the file be replaced, or that writes it (its
 // later bytes would go to a file no longer the output, even where it lets
-// the file be deleted), refuses the save. A reader that lets it go and
-// closes it soon (a virus scanner, an indexer) is waited for.
+// the file be deleted), refuses the save once the save has waited for it a
+// while. A reader that lets it go and closes it soon (a virus scanner, an
+// indexer) is waited for.
 TEST(WindowsSave, AnOutputAnotherProgramHasOpenIsRefusedAndKept) {
     struct Case {
         DWORD access;
@@ -252,53 +254,15 @@ TEST(WindowsSave, AHardLinkedOutputAnotherProgramWritesOrLocksIsRefusedAndKept) 
     EXPECT_EQ(readBytes(folder.file("second.clean")), "new\r\n");
 }
 
-// Runs the helper that starts a save of `out` and then waits to be killed.
-class SaveInAnotherProcess {
+// Runs the helper that starts a save of `out` and then waits to be killed;
+// or, `overAndOver`, saves two contents in turn until killed.
+class SaveInAnotherProcess : public HelperProcess {
 public:
-    // Saves once and waits, or, `overAndOver`, saves two contents in turn
-    // until killed.
-    explicit SaveInAnotherProcess(const std::string& out, bool overAndOver = false) {
-        wchar_t self[MAX_PATH];
-        const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-        std::wstring helper(self, length);
-        helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"save_and_wait.exe";
-        const std::wstring eventName = L"orbelin-save-started-" + std::to_wstring(::GetCurrentProcessId());
-        started_ = ::CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-        std::wstring commandLine = L"\"" + helper + L"\" \"" + wide(out) + L"\" " + eventName;
-        if (overAndOver) commandLine += L" loop";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        if (!::CreateProcessW(helper.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &process_)) {
-            process_ = {};
-        }
-    }
-    ~SaveInAnotherProcess() {
-        if (process_.hProcess != nullptr) {
-            ::TerminateProcess(process_.hProcess, 1);
-            ::WaitForSingleObject(process_.hProcess, INFINITE);
-            ::CloseHandle(process_.hProcess);
-            ::CloseHandle(process_.hThread);
-        }
-        ::CloseHandle(started_);
-    }
-    SaveInAnotherProcess(const SaveInAnotherProcess&) = delete;
-    SaveInAnotherProcess& operator=(const SaveInAnotherProcess&) = delete;
+    explicit SaveInAnotherProcess(const std::string& out, bool overAndOver = false)
+        : HelperProcess(L"save_and_wait.exe", out, overAndOver ? L"loop" : L"") {}
 
     // True once the helper has written part of the file; false if it ended or never started.
-    bool waitUntilWriting() {
-        if (process_.hProcess == nullptr) return false;
-        const HANDLE both[] = {started_, process_.hProcess};
-        return ::WaitForMultipleObjects(2, both, FALSE, 60'000) == WAIT_OBJECT_0;
-    }
-    void kill() {
-        ::TerminateProcess(process_.hProcess, 1);
-        ::WaitForSingleObject(process_.hProcess, INFINITE);
-    }
-
-private:
-    HANDLE started_;
-    PROCESS_INFORMATION process_{};
+    bool waitUntilWriting() { return waitUntilReady(); }
 };
 
 TEST(WindowsSave, AProgramKilledMidSaveLeavesTheOldFileAndNoTemporary) {

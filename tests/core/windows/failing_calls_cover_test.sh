@@ -7,8 +7,9 @@
 set -euo pipefail
 objdump=$1 library=$2 list=$3
 
-# Pure computations and waits, questions about this process, and the large
-# blocks of the load.
+# Pure computations, questions about this process, and the large blocks of
+# the load. (The clock and the sleep a save waits by are in LIST: the
+# failure test replaces them.)
 cannot_fail_a_save='
 CompareStringOrdinal
 GetLastError
@@ -16,11 +17,9 @@ GetModuleHandleW
 GetProcAddress
 GetSecurityDescriptorControl
 GetTickCount
-GetTickCount64
 LocalFree
 MultiByteToWideChar
 SetLastError
-Sleep
 VirtualAlloc
 VirtualFree
 WideCharToMultiByte

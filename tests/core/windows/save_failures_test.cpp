@@ -4,7 +4,10 @@
 // a disk or another program gives, until a save makes fewer calls than
 // that. After each, the output holds its old bytes or the new ones under
 // every name (the new ones only once the clean save had put them there),
-// no temporary is left, and the error is the user's. Run by
+// no temporary is left, and the error is the user's. A call refused as
+// when another program holds the file is made again by the save for a
+// while: held briefly, the save succeeds; held too long, it is refused and
+// nothing changed. Run by
 // save_failures_test.sh, which makes the symbolic link on the Linux side in
 // the folder it gives (ORBELIN_FAILURES_FOLDER); prints how many failure points each way has.
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "core/stubs/windows/failing_calls.hpp"
 #include "orbelin/errors.hpp"
@@ -32,6 +36,7 @@ struct SavePath {
     const char* name;
     Output output;
     std::size_t oldSize;  // of the old output's bytes
+    const char* madeAgain;  // the calls the save makes again while another program holds the file
 };
 
 // More than one 1 MiB block of every copy the save makes.
@@ -217,8 +222,22 @@ const std::vector<std::pair<Failure, const char*>> kFailures{
     {Failure::DiskFull, "disk full"},             {Failure::HandleDiskFull, "handle disk full"},
     {Failure::IoDevice, "I/O device error"},      {Failure::WriteFault, "write fault"},
     {Failure::ShortWrite, "short write"},         {Failure::ReplaceHalfDone, "replace half done"},
-    {Failure::RenamedButFailed, "renamed, then failed"},
+    {Failure::RenamedButFailed, "renamed, then failed"}, {Failure::HeldBriefly, "held briefly"},
+    {Failure::HeldTooLong, "held too long"},
 };
+
+// What a save did when a call was refused as when another program holds the
+// file, and the save made that call again; empty if that is right.
+std::string heldWrongly(Failure failure, const std::string& error, const std::string& content,
+                        const std::string& fresh, const std::string& old) {
+    if (failure == Failure::HeldBriefly && !(error.empty() && content == fresh)) {
+        return "held briefly, yet " + (error.empty() ? std::string("the new bytes are not there") : error);
+    }
+    if (failure == Failure::HeldTooLong && (error.empty() || content != old)) {
+        return error.empty() ? "held past every wait, yet reported success" : "refused, but the output changed";
+    }
+    return {};
+}
 
 TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
     // The script's folder: a small tmpfs where it can mount one, so that
@@ -229,12 +248,13 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
     const LineList lines = newLines();
     const std::string fresh = bytesOf(lines);
     const std::vector<SavePath> paths{
-        {"new output", Output::New, 0},
-        {"replace", Output::Replaced, 8'000},
-        {"replace without hard links (FAT)", Output::ReplacedWithoutHardLinks, 8'000},
-        {"in place over a hard link, longer", Output::HardLinked, 8'000},
-        {"in place over a hard link, shorter", Output::HardLinked, 2'200'000},
-        {"in place over a symbolic link", Output::SymbolicLink, 8'000},
+        {"new output", Output::New, 0, "SetFileInformationByHandle"},
+        {"replace", Output::Replaced, 8'000, "CreateFileW SetFileInformationByHandle"},
+        {"replace without hard links (FAT)", Output::ReplacedWithoutHardLinks, 8'000,
+         "CreateFileW SetFileInformationByHandle"},
+        {"in place over a hard link, longer", Output::HardLinked, 8'000, "CreateFileW LockFileEx"},
+        {"in place over a hard link, shorter", Output::HardLinked, 2'200'000, "CreateFileW LockFileEx"},
+        {"in place over a symbolic link", Output::SymbolicLink, 8'000, "CreateFileW LockFileEx"},
     };
     for (const SavePath& path : paths) {
         SCOPED_TRACE(path.name);
@@ -265,6 +285,7 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
 
         std::map<std::string, int> points;
         int total = 0;
+        std::set<std::string> madeAgain;
         for (const auto& [failure, failureName] : kFailures) {
             for (int nth = 1;; ++nth) {
                 scene.reset();
@@ -291,6 +312,10 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
                         << where << ": failed before the clean save's call " << committedAt
                         << " put the new bytes in place, yet they are there";
                 }
+                if (injected.madeAgain > 0) {
+                    madeAgain.insert(injected.call);
+                    EXPECT_EQ(heldWrongly(failure, error, content, fresh, scene.oldContent()), "") << where;
+                }
                 EXPECT_EQ(scene.damage(), "") << where;
                 if (injected.call.empty()) {
                     EXPECT_EQ(error, "") << where;
@@ -302,13 +327,16 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
             }
         }
         testing::alwaysFail("", 0);
+        EXPECT_EQ(joined({madeAgain.begin(), madeAgain.end()}), path.madeAgain)
+            << "the calls made again while another program holds the file";
         std::string perFailure;
         for (const auto& [failure, failureName] : kFailures) {
             perFailure += std::string(perFailure.empty() ? "" : ", ") + std::to_string(points[failureName]) + " " +
                           failureName;
         }
-        std::printf("%-36s %3zu calls, %4d failure points (%s)\n  calls: %s\n", path.name, calls.size(), total,
-                    perFailure.c_str(), joined(calls).c_str());
+        std::printf("%-36s %3zu calls, %4d failure points (%s)\n  calls: %s\n  made again while held: %s\n",
+                    path.name, calls.size(), total, perFailure.c_str(), joined(calls).c_str(),
+                    joined({madeAgain.begin(), madeAgain.end()}).c_str());
         std::fflush(stdout);
     }
 }

@@ -9,11 +9,25 @@
 
 #include <aclapi.h>
 
+#include <cstdint>
+#include <cwchar>
 #include <optional>
+#include <type_traits>
+
+extern "C" decltype(&::GetTickCount64) __real___imp_GetTickCount64;
+extern "C" decltype(&::Sleep) __real___imp_Sleep;
 
 namespace orbelin::testing {
 
 namespace {
+
+// Another program holding a file: the call it refuses, until it lets go.
+struct Holder {
+    bool holds = false;
+    std::string call;  // keyOf() the refused call
+    int refusals = 0;
+    ULONGLONG since = 0;  // on the tests' clock
+};
 
 struct Counting {
     bool on = false;
@@ -26,6 +40,8 @@ struct Counting {
     std::function<void()> check;
     std::string alwaysName;
     DWORD alwaysError = 0;
+    ULONGLONG clock = 0;  // the tests' clock while counting, in ms
+    Holder holder;
 };
 
 Counting& counting() {
@@ -44,11 +60,21 @@ DWORD errorOf(Failure failure) {
     case Failure::ShortWrite: return ERROR_SUCCESS;
     case Failure::ReplaceHalfDone: return ERROR_UNABLE_TO_MOVE_REPLACEMENT;
     case Failure::RenamedButFailed: return ERROR_WRITE_FAULT;
+    case Failure::HeldBriefly:
+    case Failure::HeldTooLong: return ERROR_SHARING_VIOLATION;
     }
     return ERROR_GEN_FAILURE;
 }
 
+bool isHeld(Failure failure) { return failure == Failure::HeldBriefly || failure == Failure::HeldTooLong; }
+
+// What a call another program's hold refuses answers.
+DWORD heldErrorOf(const std::string& name) {
+    return name == "LockFileEx" ? ERROR_LOCK_VIOLATION : ERROR_SHARING_VIOLATION;
+}
+
 bool appliesTo(Failure failure, const std::string& name, bool renames) {
+    if (isHeld(failure)) return renames || name == "CreateFileW" || name == "DeleteFileW" || name == "LockFileEx";
     if (failure == Failure::ShortWrite) return name == "WriteFile";
     if (failure == Failure::ReplaceHalfDone) return name == "ReplaceFileW";
     if (failure == Failure::RenamedButFailed) return renames;
@@ -58,17 +84,59 @@ bool appliesTo(Failure failure, const std::string& name, bool renames) {
 // Whether the failure to give now is one that comes after the call did its work.
 bool failsAfterActing() { return counting().failure == Failure::RenamedButFailed; }
 
-// Counts a call of `name` (one that renames a file if `renames`); the error
-// it is to fail with, if it is to fail.
-std::optional<DWORD> failureOf(const char* name, bool renames = false) {
+// One call's function and what it asks of which file: the parts of its
+// arguments that are the same when a caller makes the same call again.
+// Names by their text, handles and numbers by value; other pointers
+// (buffers, structures to fill) may differ between two tries of one call.
+void addToKey(std::string& key, const wchar_t* text) {
+    if (text != nullptr) key.append(reinterpret_cast<const char*>(text), std::wcslen(text) * sizeof(wchar_t));
+    key += '|';
+}
+void addToKey(std::string& key, wchar_t* text) { addToKey(key, static_cast<const wchar_t*>(text)); }
+void addToKey(std::string& key, void* handle) {
+    key += std::to_string(reinterpret_cast<std::uintptr_t>(handle)) + '|';
+}
+template <typename T>
+void addToKey(std::string& key, T value) {
+    if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) key += std::to_string(static_cast<long long>(value)) + '|';
+}
+template <typename... Args>
+std::string keyOf(const char* name, Args... args) {
+    std::string key = std::string(name) + '|';
+    (addToKey(key, args), ...);
+    return key;
+}
+
+// Whether the holder still holds on, one more refusal given.
+bool holdsOn(const Counting& state) {
+    if (state.failure == Failure::HeldBriefly) return state.holder.refusals < 3;
+    return state.clock - state.holder.since < kHeldTooLongMs;
+}
+
+// Counts a call of `name` (one that renames a file if `renames`; `call`
+// its keyOf()); the error it is to fail with, if it is to fail.
+std::optional<DWORD> failureOf(const char* name, const std::string& call, bool renames = false) {
     Counting& state = counting();
     if (!state.on || state.inCheck) return std::nullopt;
     state.calls.emplace_back(name);
     if (name == state.alwaysName) return state.alwaysError;
+    if (state.holder.holds && call == state.holder.call) {
+        ++state.failed.madeAgain;
+        if (!holdsOn(state)) {
+            state.holder.holds = false;
+            return std::nullopt;
+        }
+        ++state.holder.refusals;
+        return heldErrorOf(name);
+    }
     if (!appliesTo(state.failure, name, renames) || ++state.applicable != state.nth) return std::nullopt;
     state.failed = {name, state.calls.size()};
-    return errorOf(state.failure);
+    if (!isHeld(state.failure)) return errorOf(state.failure);
+    state.holder = {true, call, 1, state.clock};
+    return heldErrorOf(name);
 }
+
+std::optional<DWORD> failureOf(const char* name) { return failureOf(name, name); }
 
 void afterCall() {
     Counting& state = counting();
@@ -94,6 +162,8 @@ void startCounting(int nth, Failure failure) {
     state.failure = failure;
     state.failed = {};
     state.calls.clear();
+    state.holder = {};
+    state.clock = __real___imp_GetTickCount64();
 }
 
 InjectedFailure stopCounting() {
@@ -115,6 +185,7 @@ void alwaysFail(const std::string& name, unsigned long error) {
 using orbelin::testing::afterCall;
 using orbelin::testing::failureOf;
 using orbelin::testing::failsAfterActing;
+using orbelin::testing::keyOf;
 using orbelin::testing::failWith;
 
 // A generic lambda converts to the exact pointer type of the call it stands for.
@@ -123,7 +194,8 @@ using orbelin::testing::failWith;
     extern "C" {                                                                         \
     decltype(&::name) __wrap___imp_##name = [](auto... args) {                           \
         using Result = decltype(__real___imp_##name(args...));                           \
-        if (const auto error = failureOf(#name)) return failWith(*error, Result(value)); \
+        if (const auto error = failureOf(#name, keyOf(#name, args...)))                 \
+            return failWith(*error, Result(value));                                      \
         const Result result = __real___imp_##name(args...);                              \
         afterCall();                                                                     \
         return result;                                                                   \
@@ -153,6 +225,7 @@ using orbelin::testing::failWith;
     };                                                                              \
     }
 #define ORBELIN_OWN_WRAPPER(name)
+#define ORBELIN_CLOCK_CALL(name)
 #include "failing_calls_list.hpp"
 
 extern "C" decltype(&::WriteFile) __real___imp_WriteFile;
@@ -176,7 +249,7 @@ decltype(&::WriteFile) __wrap___imp_WriteFile = [](HANDLE file, LPCVOID data, DW
 };
 
 decltype(&::MoveFileExW) __wrap___imp_MoveFileExW = [](LPCWSTR from, LPCWSTR to, DWORD flags) -> BOOL {
-    const auto error = failureOf("MoveFileExW", true);
+    const auto error = failureOf("MoveFileExW", keyOf("MoveFileExW", from, to, flags), true);
     if (error && !failsAfterActing()) return failWith(*error, FALSE);
     const BOOL result = __real___imp_MoveFileExW(from, to, flags);
     if (error) return failWith(*error, FALSE);
@@ -188,7 +261,8 @@ decltype(&::SetFileInformationByHandle) __wrap___imp_SetFileInformationByHandle 
     [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size) -> BOOL {
     // FileRenameInfoEx is 22; MinGW's headers name it only for Windows 10 targets.
     const bool renames = kind == FileRenameInfo || kind == static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-    const auto error = failureOf("SetFileInformationByHandle", renames);
+    const auto error =
+        failureOf("SetFileInformationByHandle", keyOf("SetFileInformationByHandle", file, kind), renames);
     if (error && !failsAfterActing()) return failWith(*error, FALSE);
     const BOOL result = __real___imp_SetFileInformationByHandle(file, kind, info, size);
     if (error) return failWith(*error, FALSE);
@@ -198,7 +272,7 @@ decltype(&::SetFileInformationByHandle) __wrap___imp_SetFileInformationByHandle 
 
 decltype(&::ReplaceFileW) __wrap___imp_ReplaceFileW = [](LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
                                                          DWORD flags, LPVOID exclude, LPVOID reserved) -> BOOL {
-    const auto error = failureOf("ReplaceFileW", true);
+    const auto error = failureOf("ReplaceFileW", keyOf("ReplaceFileW", replaced, replacement, flags), true);
     if (error && *error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && backup == nullptr) {
         // As documented: without a backup name the replaced file is gone
         // and the replacement keeps its own name.
@@ -210,6 +284,20 @@ decltype(&::ReplaceFileW) __wrap___imp_ReplaceFileW = [](LPCWSTR replaced, LPCWS
     if (error) return failWith(*error, FALSE);
     afterCall();
     return result;
+};
+
+decltype(&::GetTickCount64) __wrap___imp_GetTickCount64 = []() -> ULONGLONG {
+    const auto& state = orbelin::testing::counting();
+    return state.on && !state.inCheck ? state.clock : __real___imp_GetTickCount64();
+};
+
+decltype(&::Sleep) __wrap___imp_Sleep = [](DWORD ms) {
+    auto& state = orbelin::testing::counting();
+    if (state.on && !state.inCheck) {
+        state.clock += ms;
+        return;
+    }
+    __real___imp_Sleep(ms);
 };
 
 }  // extern "C"

@@ -22,7 +22,19 @@ enum class Failure {
     ReplaceHalfDone,   // ReplaceFileW only: the replaced file removed, the new one not moved in
     RenamedButFailed,  // a rename (MoveFileExW, ReplaceFileW, SetFileInformationByHandle's): done,
                        // then ERROR_WRITE_FAULT, as when flushing it failed
+    // Calls that meet another program's handle or lock (CreateFileW,
+    // DeleteFileW, LockFileEx, the renames) fail as when another program
+    // holds the file: ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION for
+    // LockFileEx. The same call made again (same function, file and request)
+    // fails too while the holder holds on:
+    HeldBriefly,  // three times in all, then it lets go
+    HeldTooLong,  // until the tests' clock has moved kHeldTooLongMs, far past any wait of a save
 };
+
+// While counting, the clock the core reads (GetTickCount64) is the tests'
+// own, which moves only when the core sleeps (Sleep), at once: waits cost
+// no time and end after the same calls on every run.
+inline constexpr unsigned long kHeldTooLongMs = 10'000;
 
 // Counts the listed calls from now on; the `nth` (from 1) of those that
 // `failure` applies to fails so. 0: none fails.
@@ -31,6 +43,7 @@ void startCounting(int nth, Failure failure);
 struct InjectedFailure {
     std::string call;        // the call made to fail; empty if the save made fewer such calls than asked
     std::size_t number = 0;  // its place among the calls counted, from 1
+    int madeAgain = 0;       // HeldBriefly, HeldTooLong: how often the save made that same call again
 };
 
 // Stops counting; which call was made to fail.

@@ -1,5 +1,5 @@
 // The Win32 calls a save makes that the failure tests can make fail, one a
-// line. tests/CMakeLists.txt reads this list for the linker's --wrap
+// line, and the clock it waits by, which they replace. tests/CMakeLists.txt reads this list for the linker's --wrap
 // options, and tests/core/windows/failing_calls_cover_test.sh checks that
 // every system call the core imports is here or named there as one that
 // cannot fail a save.
@@ -8,6 +8,7 @@
 //   ORBELIN_CLOSING_CALL(name)         closes, then reports a failure
 //   ORBELIN_STATUS_CALL(name)          fails before it acts, returning the error itself
 //   ORBELIN_OWN_WRAPPER(name)          has its own wrapper in failing_calls.cpp
+//   ORBELIN_CLOCK_CALL(name)           never fails; the tests' clock while counting
 ORBELIN_FAILING_CALL(CreateFileW, INVALID_HANDLE_VALUE)
 ORBELIN_FAILING_CALL(CreateHardLinkW, FALSE)
 ORBELIN_FAILING_CALL(DeleteFileW, FALSE)
@@ -38,3 +39,5 @@ ORBELIN_OWN_WRAPPER(MoveFileExW)
 ORBELIN_OWN_WRAPPER(ReplaceFileW)
 ORBELIN_OWN_WRAPPER(SetFileInformationByHandle)
 ORBELIN_OWN_WRAPPER(WriteFile)
+ORBELIN_CLOCK_CALL(GetTickCount64)
+ORBELIN_CLOCK_CALL(Sleep)
