@@ -1,7 +1,6 @@
 // The system DLLs the layer reaches through delay loads: each comes from
 // System32 once called, and the common controls are still the version 6
-// that the manifest asks for (their own side-by-side folder), not
-// System32's version 5.
+// that the manifest asks for.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,17 +44,14 @@ TEST(SystemDlls, DelayLoadedOnesComeFromSystem32) {
     }
 }
 
-TEST(SystemDlls, CommonControlsAreVersionSix) {
-    // Loaded by the test's start (InitCommonControlsEx); the name resolves
-    // as the manifest has it.
+TEST(SystemDlls, CommonControlsAreTheManifestsVersionSix) {
+    // Loaded by the test's start (InitCommonControlsEx). The version the
+    // manifest asks for lives in its own side-by-side folder; System32's
+    // comctl32.dll is version 5, without the current look. (Wine's copies
+    // both report 5 to DllGetVersion, so the folder is what tells them apart.)
     const HMODULE comctl32 = GetModuleHandleW(L"comctl32.dll");
     ASSERT_NE(comctl32, nullptr);
-    using GetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
-    const auto getVersion =
-        reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(comctl32, "DllGetVersion")));
-    ASSERT_NE(getVersion, nullptr);
-    DLLVERSIONINFO version{};
-    version.cbSize = sizeof version;
-    ASSERT_EQ(getVersion(&version), S_OK);
-    EXPECT_EQ(version.dwMajorVersion, 6u) << "from " << folderOf(comctl32);
+    const std::wstring folder = lower(folderOf(comctl32));
+    EXPECT_NE(folder.find(L"\\winsxs\\"), std::wstring::npos) << folder;
+    EXPECT_NE(folder.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6.0."), std::wstring::npos) << folder;
 }
