@@ -8,7 +8,9 @@
 #include "torbl.hpp"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-    // Before anything loads a DLL: none from the program's folder.
+    // None from the program's folder, for whatever loads a DLL from here on
+    // (the common controls load others by name). The delay-load hook does
+    // the same for calls that come earlier.
     widgets::system_dll::searchSystem32Only();
 
     // The system's controls in their current look (the manifest asks for v6).

@@ -1,11 +1,13 @@
 #include "system_dll.hpp"
 
+#include <string>
+
 namespace widgets::system_dll {
 
 namespace {
 
 HMODULE oleacc() {
-    static const HMODULE module = ::LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    static const HMODULE module = loadFromSystem32("oleacc.dll");
     return module;
 }
 
@@ -20,6 +22,11 @@ Function* oleaccFunction(const char* name) {
 }  // namespace
 
 void searchSystem32Only() { ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32); }
+
+HMODULE loadFromSystem32(const char* name) {
+    const std::wstring wide(name, name + std::char_traits<char>::length(name));  // DLL names are ASCII
+    return ::LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
 
 LRESULT lresultFromObject(REFIID iid, WPARAM wParam, LPUNKNOWN object) {
     static auto* const function = oleaccFunction<decltype(::LresultFromObject)>("LresultFromObject");

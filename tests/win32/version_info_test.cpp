@@ -58,4 +58,29 @@ TEST_F(VersionInfo, TheNumericVersionIsTheSame) {
     EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
 }
 
+// The manifest the system reads at start, from the program's resources.
+std::string manifest() {
+    const std::wstring exe = wide(ORBELIN_EXE);
+    const HMODULE module = ::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) return "<no program>";
+    std::string text = "<no manifest>";
+    if (const HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */)) {
+        const auto* bytes = static_cast<const char*>(::LockResource(::LoadResource(module, found)));
+        if (bytes != nullptr) text.assign(bytes, ::SizeofResource(module, found));
+    }
+    ::FreeLibrary(module);
+    return text;
+}
+
+TEST(Manifest, DeclaresWindows7To11AsSupported) {
+    const std::string text = manifest();
+    for (const char* id : {"35138b9a-5d96-4fbd-8e2d-a2440225f93a",    // Windows 7
+                           "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",    // Windows 8
+                           "1f676c76-80e1-4239-95bb-83d0f6d0da78",    // Windows 8.1
+                           "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"}) {  // Windows 10 and 11
+        EXPECT_NE(text.find("<supportedOS Id=\"{" + std::string(id) + "}\"/>"), std::string::npos) << id;
+    }
+    EXPECT_NE(text.find("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">"), std::string::npos);
+}
+
 }  // namespace
