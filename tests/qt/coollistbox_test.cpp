@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "contrast.hpp"
 #include "glyph_advances.hpp"
 #include "line_text.hpp"
 #include "long_line.hpp"
+#include "readable_text.hpp"
 #include "tcoollistbox.hpp"
 
 using widgets::TCoolListBox;
@@ -562,8 +562,9 @@ void CoolListBoxTest::choosesReadableTextColours() {
     box.setPalette(palette);
     QCOMPARE(box.textColor(), expectedText);
     QCOMPARE(box.selectedTextColor(), expectedSelectedText);
-    QVERIFY(widgets::contrastRatio(box.textColor(), kSilver) >= 3.0);
-    QVERIFY(widgets::contrastRatio(box.selectedTextColor(), kSelColor) >= 3.0);
+    const auto rgb = [](const QColor& c) { return components::Rgb{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())}; };
+    QVERIFY(components::contrastRatio(rgb(box.textColor()), rgb(kSilver)) >= 3.0);
+    QVERIFY(components::contrastRatio(rgb(box.selectedTextColor()), rgb(kSelColor)) >= 3.0);
 
     // And the pixels use them: a solid block glyph shows the colour itself.
     box.items().add("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");  // three full blocks
