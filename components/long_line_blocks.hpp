@@ -56,6 +56,7 @@ public:
     // out as in the whole line. Empty where the line has no such pixels.
     [[nodiscard]] Span covering(Width left, Width right, const Measure& measure) {
         measureUpTo(right, measure);
+        if (blockAt(right) + 1 >= x_.size() - 1) measureNext(measure);  // the one after
         const std::size_t measured = x_.size() - 1;
         if (measured == 0) return {};
         const std::size_t first = blockAt(left) > 0 ? blockAt(left) - 1 : 0;
@@ -66,13 +67,16 @@ public:
 
 private:
     void measureUpTo(Width x, const Measure& measure) {
-        while (start_.back() < line_.size() && x_.back() <= x) {
-            const std::size_t from = start_.back();
-            std::size_t to = measure.blockEnd(line_, from, blockBytes_);
-            if (to <= from || to > line_.size()) to = std::min(line_.size(), from + blockBytes_);
-            x_.push_back(x_.back() + measure.widthOf(line_.substr(from, to - from)));
-            start_.push_back(to);
-        }
+        while (start_.back() < line_.size() && x_.back() <= x) measureNext(measure);
+    }
+
+    void measureNext(const Measure& measure) {
+        const std::size_t from = start_.back();
+        if (from >= line_.size()) return;
+        std::size_t to = measure.blockEnd(line_, from, blockBytes_);
+        if (to <= from || to > line_.size()) to = std::min(line_.size(), from + blockBytes_);
+        x_.push_back(x_.back() + measure.widthOf(line_.substr(from, to - from)));
+        start_.push_back(to);
     }
 
     // The last block starting at or before x.

@@ -53,6 +53,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Repaints at once and tells a screen reader.
+    void showChange();
     void repaintNow();
     void notifyAccessibleValue();
 

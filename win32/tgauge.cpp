@@ -63,21 +63,18 @@ LRESULT CALLBACK TGauge::windowProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 void TGauge::setMinValue(int value) {
-    if (value_.setMinValue(value)) percentChanged();
+    if (value_.setMinValue(value)) showChange();
 }
 
 void TGauge::setMaxValue(int value) {
-    const bool changed = value_.setMaxValue(value);
-    // A new range is shown at once even where the percentage stays.
-    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    if (changed) AccessibleObject::notify(handle(), EVENT_OBJECT_VALUECHANGE, CHILDID_SELF);
+    if (value_.setMaxValue(value)) showChange();
 }
 
 void TGauge::setProgress(int value) {
-    if (value_.setProgress(value)) percentChanged();
+    if (value_.setProgress(value)) showChange();
 }
 
-void TGauge::percentChanged() {
+void TGauge::showChange() {
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     AccessibleObject::notify(handle(), EVENT_OBJECT_VALUECHANGE, CHILDID_SELF);
 }

@@ -16,6 +16,7 @@ public:
     explicit TGauge(TForm* owner);
     ~TGauge() override;
 
+    // A new range repaints at once, even where the percentage stays.
     [[nodiscard]] int minValue() const noexcept { return value_.minValue(); }
     void setMinValue(int value);
     [[nodiscard]] int maxValue() const noexcept { return value_.maxValue(); }
@@ -44,7 +45,8 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HDC target);
-    void percentChanged();
+    // Repaints at once, without the message loop, and tells a screen reader.
+    void showChange();
     void updateFont();
 
     // AccessibleSource
