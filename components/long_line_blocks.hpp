@@ -19,12 +19,18 @@
 
 namespace components {
 
-// Both lists' limits, chosen by bench/long_line_bench.cpp (bench/README.md).
-// A line up to this many bytes is decoded and drawn whole.
-inline constexpr std::size_t kWholeLineBytes = 4096;
-// A longer line is measured and decoded in blocks of this many bytes.
-inline constexpr std::size_t kLongLineBlockBytes = 4096;
-// How many measured long lines a list keeps (components::RecentLongLines).
+// Both lists' limits, chosen by bench/long_line_bench.cpp (figures in
+// bench/README.md).
+// A line up to this many bytes is decoded and drawn whole, exactly as shaped;
+// from here on drawing only the piece in view is well over twice as fast.
+inline constexpr std::size_t kWholeLineBytes = 512;
+// A longer line is measured and decoded in blocks of this many bytes: a
+// scrolled paint decodes three of them, and the index of where each starts
+// stays under 2% of the line's size.
+inline constexpr std::size_t kLongLineBlockBytes = 1024;
+// How many measured long lines a list keeps (components::RecentLongLines):
+// more than the rows of the tallest list on a 4K screen, so a repaint never
+// measures a line again.
 inline constexpr std::size_t kLongLinesKept = 256;
 
 template <class Measure>
