@@ -12,6 +12,7 @@
 
 #include "glyph_advances.hpp"
 #include "line_text.hpp"
+#include "list_geometry.hpp"
 #include "long_line.hpp"
 #include "readable_text.hpp"
 #include "tcoollistbox.hpp"
@@ -123,6 +124,7 @@ private slots:
     void startsWithItsDefaults();
     void paintsRowsTextColumnAndSelection_data();
     void paintsRowsTextColumnAndSelection();
+    void startsTextInTheSharedColumn();
     void centresTextInItsRow_data();
     void centresTextInItsRow();
     void drawsDottedFocusRectangleOnlyWithFocus();
@@ -212,6 +214,22 @@ void CoolListBoxTest::paintsRowsTextColumnAndSelection() {
     // Below the last line, only background.
     const QRect below(0, 5 * kRowHeight, image.width(), image.height() - 5 * kRowHeight);
     QVERIFY(!inkIn(image, below, kSilver.rgb()).found());
+}
+
+void CoolListBoxTest::startsTextInTheSharedColumn() {
+    TCoolListBox box;
+    makeProgramBox(box);
+    box.items().add("HHHH");
+    QVERIFY(showAndWait(box));
+    box.clearFocus();
+    QCoreApplication::processEvents();
+    const QImage image = rowImage(box, 0);
+    int firstInk = -1;
+    for (int x = 0; x < image.width() && firstInk < 0; ++x)
+        if (inkIn(image, QRect(x, 0, 1, kRowHeight), kSilver.rgb()).found()) firstInk = x;
+    // Where the shared column puts it, give or take the glyph's antialiased edge.
+    const int expected = components::kTextLeft + box.fontMetrics().leftBearing(QChar('H'));
+    QVERIFY2(qAbs(firstInk - expected) <= 1, qPrintable(QStringLiteral("first ink at %1, not %2").arg(firstInk).arg(expected)));
 }
 
 void CoolListBoxTest::centresTextInItsRow_data() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accessible.hpp"
+#include "list_geometry.hpp"
 #include "test_support.hpp"
 #include "tcoollistbox.hpp"
 #include "tedit.hpp"
@@ -506,6 +507,23 @@ INSTANTIATE_TEST_SUITE_P(
         ThemeCase{"grey_highlight_text", RGB(0, 0, 0), RGB(224, 224, 224), RGB(0, 0, 0), RGB(0, 0, 0)},
         ThemeCase{"readable_colours_stay", RGB(120, 0, 0), RGB(255, 255, 160), RGB(120, 0, 0), RGB(255, 255, 160)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListTest, TextStartsInTheSharedColumn) {
+    list->items().add("HHHH");
+    showFilled();
+    RedrawWindow(list->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    int firstInk = -1;
+    for (int x = 0; x < 80 && firstInk < 0; ++x)
+        for (const COLORREF c : clientPixels(list->handle(), x, 0, 1, 16))
+            if (c != kSilver) firstInk = x;
+    const HDC dc = GetDC(list->handle());
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list->handle(), WM_GETFONT, 0, 0)));
+    ABC h{};
+    GetCharABCWidthsW(dc, L'H', L'H', &h);
+    SelectObject(dc, old);
+    ReleaseDC(list->handle(), dc);
+    EXPECT_EQ(firstInk, components::kTextLeft + h.abcA);
+}
 
 TEST_F(ListTest, ScreenReaderSeesAListOfRows) {
     for (const char* line : {"Good evening.", "How are you?", "", "Bye."}) list->items().add(line);
