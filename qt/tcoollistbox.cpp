@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "accessibility.hpp"

@@ -15,18 +15,6 @@ TGauge::TGauge(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TGauge::setMinValue(int value) {
-    if (value_.setMinValue(value)) showChange();
-}
-
-void TGauge::setMaxValue(int value) {
-    if (value_.setMaxValue(value)) showChange();
-}
-
-void TGauge::setProgress(int value) {
-    if (value_.setProgress(value)) showChange();
-}
-
 void TGauge::showChange() {
     repaintNow();
     notifyAccessibleValue();

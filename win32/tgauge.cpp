@@ -62,18 +62,6 @@ LRESULT CALLBACK TGauge::windowProc(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void TGauge::setMinValue(int value) {
-    if (value_.setMinValue(value)) showChange();
-}
-
-void TGauge::setMaxValue(int value) {
-    if (value_.setMaxValue(value)) showChange();
-}
-
-void TGauge::setProgress(int value) {
-    if (value_.setProgress(value)) showChange();
-}
-
 void TGauge::showChange() {
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     AccessibleObject::notify(handle(), EVENT_OBJECT_VALUECHANGE, CHILDID_SELF);

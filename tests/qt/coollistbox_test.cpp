@@ -229,7 +229,8 @@ void CoolListBoxTest::startsTextInTheSharedColumn() {
         if (inkIn(image, QRect(x, 0, 1, kRowHeight), kSilver.rgb()).found()) firstInk = x;
     // Where the shared column puts it, give or take the glyph's antialiased edge.
     const int expected = components::kTextLeft + box.fontMetrics().leftBearing(QChar('H'));
-    QVERIFY2(qAbs(firstInk - expected) <= 1, qPrintable(QStringLiteral("first ink at %1, not %2").arg(firstInk).arg(expected)));
+    QVERIFY2(qAbs(firstInk - expected) <= 1,
+             qPrintable(QStringLiteral("first ink at %1, not %2").arg(firstInk).arg(expected)));
 }
 
 void CoolListBoxTest::centresTextInItsRow_data() {
@@ -580,7 +581,9 @@ void CoolListBoxTest::choosesReadableTextColours() {
     box.setPalette(palette);
     QCOMPARE(box.textColor(), expectedText);
     QCOMPARE(box.selectedTextColor(), expectedSelectedText);
-    const auto rgb = [](const QColor& c) { return components::Rgb{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())}; };
+    const auto rgb = [](const QColor& c) {
+        return components::Rgb{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+    };
     QVERIFY(components::contrastRatio(rgb(box.textColor()), rgb(kSilver)) >= 3.0);
     QVERIFY(components::contrastRatio(rgb(box.selectedTextColor()), rgb(kSelColor)) >= 3.0);
 
