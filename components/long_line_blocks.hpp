@@ -22,7 +22,7 @@ namespace components {
 // Both lists' limits, chosen by bench/long_line_bench.cpp (figures in
 // bench/README.md).
 // A line up to this many bytes is decoded and drawn whole, exactly as shaped;
-// from here on drawing only the piece in view is well over twice as fast.
+// at this length drawing only the piece in view is four times as fast.
 inline constexpr std::size_t kWholeLineBytes = 512;
 // A longer line is measured and decoded in blocks of this many bytes: a
 // scrolled paint decodes three of them, and the index of where each starts

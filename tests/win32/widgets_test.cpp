@@ -512,9 +512,10 @@ TEST_F(ListTest, TextStartsInTheSharedColumn) {
     list->items().add("HHHH");
     showFilled();
     RedrawWindow(list->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    // Inside the row's outline, where a focus rectangle would be drawn.
     int firstInk = -1;
-    for (int x = 0; x < 80 && firstInk < 0; ++x)
-        for (const COLORREF c : clientPixels(list->handle(), x, 0, 1, 16))
+    for (int x = 1; x < 80 && firstInk < 0; ++x)
+        for (const COLORREF c : clientPixels(list->handle(), x, 1, 1, 14))
             if (c != kSilver) firstInk = x;
     const HDC dc = GetDC(list->handle());
     const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list->handle(), WM_GETFONT, 0, 0)));
