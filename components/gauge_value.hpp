@@ -14,11 +14,16 @@ public:
     [[nodiscard]] int minValue() const noexcept { return minValue_; }
     [[nodiscard]] int maxValue() const noexcept { return maxValue_; }
     [[nodiscard]] int progress() const noexcept { return progress_; }
-    // Each returns whether the percentage shown changed: only then is a
-    // repaint worth its cost, as progress is set once per unit of work.
-    bool setMinValue(int value) { return change(minValue_, value); }
-    bool setMaxValue(int value) { return change(maxValue_, value); }
-    bool setProgress(int value) { return change(progress_, value); }
+    // Each returns whether the gauge must repaint at once. A new range is
+    // shown at once even where the percentage stays; progress, set once per
+    // unit of work, only when the percentage shown changes.
+    bool setMinValue(int value) { return exchange(minValue_, value) != value; }
+    bool setMaxValue(int value) { return exchange(maxValue_, value) != value; }
+    bool setProgress(int value) {
+        const int before = shownPercent();
+        progress_ = value;
+        return shownPercent() != before;
+    }
 
     // (progress - min) * 100 / (max - min), truncated; 0 when max equals min.
     // Not clamped: a progress outside the range gives a value outside 0..100.
@@ -40,10 +45,10 @@ public:
     [[nodiscard]] int barEnd(int width) const noexcept;
 
 private:
-    bool change(int& field, int value) {
-        const int before = shownPercent();
+    static int exchange(int& field, int value) noexcept {
+        const int before = field;
         field = value;
-        return shownPercent() != before;
+        return before;
     }
 
     int minValue_ = 0;

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include "screen_reader_text.hpp"
+
 namespace widgets {
 
 class TCoolListBox;
@@ -56,7 +58,7 @@ class AccessibleRow : public QAccessibleInterface, public QAccessibleTableCellIn
 public:
     // A screen reader gets this much of a line at most; the rest of a
     // megabyte line would only clog the bus.
-    static constexpr std::size_t kMaxTextBytes = 64 * 1024;
+    static constexpr std::size_t kMaxTextBytes = components::kMaxNameBytes;
 
     AccessibleRow(TCoolListBox* list, int row);
 

@@ -82,14 +82,10 @@ QString displayPiece(std::string_view piece, LineDecoding decoding) {
     return {};
 }
 
-std::size_t characterStart(std::string_view line, std::size_t at, LineDecoding decoding) noexcept {
-    at = std::min(at, line.size());
-    if (decoding == LineDecoding::Windows1250) return at;
-    // Continuation bytes are 10xxxxxx; a character has at most three of them.
-    for (int back = 0; back < 3 && at > 0 && at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80;
-         ++back)
-        --at;
-    return at;
+std::size_t pieceEnd(std::string_view line, std::size_t from, std::size_t most, LineDecoding decoding) noexcept {
+    // Every byte of Windows-1250 is a character of its own.
+    if (decoding == LineDecoding::Windows1250) return std::min(line.size(), from + std::max<std::size_t>(most, 1));
+    return orbelin::wtf8::pieceEnd(line, from, std::max<std::size_t>(most, 1));
 }
 
 }  // namespace widgets

@@ -20,7 +20,9 @@ enum class LineDecoding { Utf8, Windows1250, Wtf8 };
 LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding);
 // A piece of a line that starts and ends on character boundaries.
 QString displayPiece(std::string_view piece, LineDecoding decoding);
-// The start of the character holding byte `at` (at most line.size()).
-std::size_t characterStart(std::string_view line, std::size_t at, LineDecoding decoding) noexcept;
+// Where a piece that starts at the character boundary `from` ends when it
+// may hold at most `most` bytes: on a character boundary, past at least one
+// character, at most at the line's end.
+std::size_t pieceEnd(std::string_view line, std::size_t from, std::size_t most, LineDecoding decoding) noexcept;
 
 }  // namespace widgets

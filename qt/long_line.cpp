@@ -1,14 +1,12 @@
 #include "long_line.hpp"
 
 #include <QTextBoundaryFinder>
-#include <limits>
 #include <algorithm>
 
 namespace widgets {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 4096;
 // How far outside the view a piece is cut: more than any joining or
 // kerning reaches, in characters.
 constexpr qsizetype kCutMargin = 32;
@@ -39,53 +37,24 @@ qsizetype cutAfter(const QString& text, qsizetype at) {
 
 }  // namespace
 
-LongLine::LongLine(std::string_view line, orbelin::TextEncoding encoding)
-    : line_(line), decoding_(decodingOf(line, encoding)) {}
+LongLine::LongLine(std::string_view line, orbelin::TextEncoding encoding, std::size_t blockBytes)
+    : decoding_(decodingOf(line, encoding)), blocks_(line, blockBytes) {}
 
-double LongLine::width(GlyphAdvances& advances) {
-    measureUpTo(std::numeric_limits<double>::infinity(), advances);
-    return blockX_.back();
-}
-
-void LongLine::measureUpTo(double x, GlyphAdvances& advances) {
-    while (blockStart_.back() < line_.size() && blockX_.back() <= x) {
-        const std::size_t from = blockStart_.back();
-        std::size_t to = from + kBlockBytes >= line_.size() ? line_.size()
-                                                            : characterStart(line_, from + kBlockBytes, decoding_);
-        if (to <= from) to = std::min(line_.size(), from + kBlockBytes);
-        blockX_.push_back(blockX_.back() + advances.widthOf(displayPiece(line_.substr(from, to - from), decoding_)));
-        blockStart_.push_back(to);
-    }
-}
-
-std::size_t LongLine::blockAt(double x) const {
-    // The last block starting at or before x.
-    const auto after = std::upper_bound(blockX_.begin(), blockX_.end(), x);
-    return std::size_t(std::max<std::ptrdiff_t>(0, (after - blockX_.begin()) - 1));
-}
-
-QString LongLine::blockText(std::size_t first, std::size_t last) const {
-    const std::size_t from = blockStart_[first];
-    const std::size_t to = last + 1 < blockStart_.size() ? blockStart_[last + 1] : blockStart_.back();
-    return displayPiece(line_.substr(from, to - from), decoding_);
-}
+double LongLine::width(GlyphAdvances& advances) { return blocks_.width(Measure{advances, decoding_}); }
 
 LongLine::Piece LongLine::pieceCovering(double left, double right, GlyphAdvances& advances) {
-    measureUpTo(right, advances);
     // Blocks hold thousands of characters, so the neighbouring blocks give
     // more than enough room for the margins.
-    const std::size_t complete = blockX_.size() - 1;  // blocks measured
-    if (complete == 0) return {};
-    const std::size_t first = blockAt(left) > 0 ? blockAt(left) - 1 : 0;
-    const std::size_t last = std::min(complete - 1, blockAt(right) + 1);
-    const QString text = blockText(first, last);
+    const auto span = blocks_.covering(left, right, Measure{advances, decoding_});
+    if (span.empty()) return {};
+    const QString text = displayPiece(line().substr(span.from, span.to - span.from), decoding_);
 
-    const qsizetype leftUnit = advances.unitsBefore(text, left - blockX_[first]);
-    const qsizetype rightUnit = advances.unitsBefore(text, right - blockX_[first]);
+    const qsizetype leftUnit = advances.unitsBefore(text, left - span.x);
+    const qsizetype rightUnit = advances.unitsBefore(text, right - span.x);
     const qsizetype from = cutBefore(text, std::max<qsizetype>(0, leftUnit - kCutMargin));
     const qsizetype to = cutAfter(text, std::min(text.size(), rightUnit + kCutMargin));
     const QStringView kept = QStringView(text).mid(from, to - from);
-    return {kept.toString(), blockX_[first] + advances.widthOf(QStringView(text).left(from))};
+    return {kept.toString(), span.x + advances.widthOf(QStringView(text).left(from))};
 }
 
 }  // namespace widgets

@@ -1,23 +1,24 @@
 #pragma once
-// A line too long to lay out whole: it is read in blocks of bytes whose
-// starting x is estimated once from the characters' advances, so a paint
-// decodes and shapes only the piece that falls in view.
+// A line too long to lay out whole: the shared block logic finds the blocks
+// in view, measured by the characters' advances; a paint shapes only a
+// piece of them, cut where shaping in view is the same as for the whole line.
 #include <QString>
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "glyph_advances.hpp"
 #include "line_text.hpp"
+#include "long_line_blocks.hpp"
 
 namespace widgets {
 
 class LongLine {
 public:
     // `line` must stay alive and unchanged as long as this object.
-    LongLine(std::string_view line, orbelin::TextEncoding encoding);
+    LongLine(std::string_view line, orbelin::TextEncoding encoding,
+             std::size_t blockBytes = components::kLongLineBlockBytes);
 
-    [[nodiscard]] std::string_view line() const noexcept { return line_; }
+    [[nodiscard]] std::string_view line() const noexcept { return blocks_.line(); }
     [[nodiscard]] LineDecoding decoding() const noexcept { return decoding_; }
     // The whole line's width; the first call reads the line once.
     [[nodiscard]] double width(GlyphAdvances& advances);
@@ -31,17 +32,22 @@ public:
     // characters, so shaping in view is the same as for the whole line.
     [[nodiscard]] Piece pieceCovering(double left, double right, GlyphAdvances& advances);
 
-private:
-    void measureUpTo(double x, GlyphAdvances& advances);
-    [[nodiscard]] std::size_t blockAt(double x) const;
-    [[nodiscard]] QString blockText(std::size_t first, std::size_t last) const;
+    // How the blocks are measured: by the characters' advances.
+    struct Measure {
+        using Width = double;
+        GlyphAdvances& advances;
+        LineDecoding decoding;
+        [[nodiscard]] std::size_t blockEnd(std::string_view line, std::size_t from, std::size_t most) const {
+            return pieceEnd(line, from, most, decoding);
+        }
+        [[nodiscard]] double widthOf(std::string_view block) const {
+            return advances.widthOf(displayPiece(block, decoding));
+        }
+    };
 
-    std::string_view line_;
+private:
     LineDecoding decoding_;
-    // Block k starts at byte blockStart_[k] and pixel blockX_[k]; the last
-    // entry is where measuring stopped (the line's end once complete).
-    std::vector<std::size_t> blockStart_{0};
-    std::vector<double> blockX_{0.0};
+    components::LongLineBlocks<Measure> blocks_;
 };
 
 }  // namespace widgets

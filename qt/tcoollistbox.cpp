@@ -13,24 +13,32 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "accessibility.hpp"
-#include "contrast.hpp"
 #include "font_pixels.hpp"
 #include "line_text.hpp"
+#include "readable_text.hpp"
+#include "screen_reader_text.hpp"
 
 namespace widgets {
 
 namespace {
-constexpr int kRightMargin = 2;  // keeps the end of the widest line off the frame
 constexpr int kRowsPerNotch = 3;
 constexpr int kNotch = 120;  // QWheelEvent angle units in one wheel notch
-// Lines up to this many bytes are laid out whole; longer ones piece by piece.
-constexpr std::size_t kWholeLineBytes = 512;
-// The scroll bar counts in ints; wider lines are reachable up to this pixel.
-constexpr double kWidestScrollable = std::numeric_limits<int>::max() / 2;
+using components::kWholeLineBytes;
+
+components::Rgb rgbOf(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return {std::uint8_t(rgb.red()), std::uint8_t(rgb.green()), std::uint8_t(rgb.blue())};
+}
+
+// The theme's text colour where it reads on `background`, else black or white.
+QColor readableOn(const QColor& text, const QColor& background) {
+    const components::Rgb chosen = components::readableOn(rgbOf(text), rgbOf(background));
+    return chosen == rgbOf(text) ? text : QColor(chosen.red, chosen.green, chosen.blue);
+}
 }  // namespace
 
 TCoolListBox::TCoolListBox(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -96,9 +104,12 @@ QString TCoolListBox::rowText(int row, std::size_t maxBytes) const {
     if (row < 0 || row >= rowCount()) return {};
     const std::string_view line = items_.at(std::size_t(row));
     if (line.size() <= maxBytes) return items_.displayText(std::size_t(row));
-    LongLine& whole = longLine(std::size_t(row));
-    const std::size_t cut = characterStart(line, maxBytes, whole.decoding());
-    return displayPiece(line.substr(0, cut), whole.decoding()) + QChar(0x2026);
+    const LineDecoding decoding = longLine(std::size_t(row)).decoding();
+    const auto end = [decoding](std::string_view bytes, std::size_t from, std::size_t most) {
+        return pieceEnd(bytes, from, most, decoding);
+    };
+    const components::ShownBytes shown = components::bytesShown(line, maxBytes, end);
+    return displayPiece(shown.bytes, decoding) + QChar(components::kEllipsis);
 }
 
 QColor TCoolListBox::textColor() const { return readableOn(palette().color(QPalette::WindowText), color_); }
@@ -357,14 +368,11 @@ void TCoolListBox::focusOutEvent(QFocusEvent* event) {
 
 void TCoolListBox::linesChanged() {
     // Called once per added line, millions of times in a run: note and defer.
-    const std::size_t count = items_.count();
     // Anything but one appended line may have put other bytes where known ones were.
-    if (count != notedCount_ + 1) {
-        linesReplaced_ = true;
+    if (longest_.noteChange(items_.count())) {
         longLines_.clear();
         notifyAccessibleRowsReset(this);
     }
-    notedCount_ = count;
     rangeStale_ = true;
     if (currentRow_ >= rowCount()) currentRow_ = -1;
     if (itemIndex_ >= rowCount()) setItemIndex(-1);
@@ -389,39 +397,18 @@ void TCoolListBox::ensureScrollRange() {
 }
 
 void TCoolListBox::findLongestLine() {
-    const std::size_t count = items_.count();
-    // Lines are mostly appended, so only the new ones are scanned. If the
-    // lines were replaced instead, the longest one known is gone or moved.
-    const bool longestStillThere = longestRow_ < count && items_.at(longestRow_).data() == longestLine_.data() &&
-                                   items_.at(longestRow_).size() == longestLine_.size();
-    if (linesReplaced_ || scannedCount_ > count || (scannedCount_ > 0 && !longestStillThere)) {
-        linesReplaced_ = false;
-        scannedCount_ = 0;
-        longestRow_ = 0;
-        longestLine_ = {};
-        forgetMeasurements();
+    // Lines are mostly appended, so only the new ones are read.
+    switch (longest_.scan(items_.lines())) {
+    case components::LongestLine::Scan::Restarted: forgetMeasurements(); break;
+    case components::LongestLine::Scan::Longer: longestMeasured_ = false; break;
+    case components::LongestLine::Scan::Unchanged: break;
     }
-    // Byte length stands in for width: no decoding, so millions of lines
-    // cost one pass over their lengths.
-    if (scannedCount_ == 0 && count > 0) {
-        longestLine_ = items_.at(0);
-        scannedCount_ = 1;
-    }
-    for (std::size_t row = scannedCount_; row < count; ++row) {
-        const std::string_view line = items_.at(row);
-        if (line.size() > longestLine_.size()) {
-            longestRow_ = row;
-            longestLine_ = line;
-            longestMeasured_ = false;
-        }
-    }
-    scannedCount_ = count;
-    if (!longestMeasured_ && count > 0) {
+    if (!longestMeasured_ && longest_.found()) {
         // The longest line by bytes is measured once; a very long one by the
         // characters' advances, without laying it out.
-        const double width = longestLine_.size() <= kWholeLineBytes
-                                 ? fontMetrics().horizontalAdvance(items_.displayText(longestRow_))
-                                 : longLine(longestRow_).width(advances());
+        const double width = longest_.line().size() <= kWholeLineBytes
+                                 ? fontMetrics().horizontalAdvance(items_.displayText(longest_.row()))
+                                 : longLine(longest_.row()).width(advances());
         widestText_ = std::max(widestText_, width);
         longestMeasured_ = true;
     }
@@ -430,8 +417,7 @@ void TCoolListBox::findLongestLine() {
 void TCoolListBox::updateHorizontalRange() {
     QScrollBar* bar = horizontalScrollBar();
     const int view = viewport()->width();
-    const double widest = std::min(std::ceil(widestText_), kWidestScrollable);
-    bar->setRange(0, std::max(0, kTextLeft + int(widest) + kRightMargin - view));
+    bar->setRange(0, int(std::max<std::int64_t>(0, components::scrollableWidth(widestText_) - view)));
     bar->setPageStep(std::max(1, view));
     bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
 }

@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "glyph_advances.hpp"
+#include "list_geometry.hpp"
 #include "long_line.hpp"
+#include "longest_line.hpp"
 #include "recent_long_lines.hpp"
 #include "tstrings.hpp"
 
@@ -33,7 +35,7 @@ public:
     Q_ENUM(Align)
 
     // Where each row's text starts; the column before it stays empty.
-    static constexpr int kTextLeft = 18;
+    static constexpr int kTextLeft = components::kTextLeft;
 
     explicit TCoolListBox(QWidget* parent = nullptr);
 
@@ -127,20 +129,16 @@ private:
     bool rangeStale_ = true;
     bool updatePending_ = false;
     std::size_t rangeCount_ = 0;  // line count the range was computed for
-    std::size_t notedCount_ = 0;  // line count at the last change note
-    bool linesReplaced_ = false;  // the lines shrank, so earlier scans are void
 
     // The horizontal range comes from the widest line known: the longest by
     // bytes, measured once, and every line painted so far.
-    std::size_t scannedCount_ = 0;
-    std::size_t longestRow_ = 0;
-    std::string_view longestLine_;
+    components::LongestLine longest_;
     bool longestMeasured_ = false;
     double widestText_ = 0;
 
     // Lines too long to lay out on every paint, most recently used first,
     // and the character advances of the font they are measured in.
-    mutable components::RecentLongLines<LongLine, 256> longLines_;
+    mutable components::RecentLongLines<LongLine, components::kLongLinesKept> longLines_;
     mutable std::optional<GlyphAdvances> advances_;
 };
 

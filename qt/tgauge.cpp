@@ -15,26 +15,9 @@ TGauge::TGauge(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-// A new range is shown at once even where the percentage stays.
-void TGauge::setMinValue(int value) {
-    if (value == minValue()) return;
-    value_.setMinValue(value);
+void TGauge::showChange() {
     repaintNow();
     notifyAccessibleValue();
-}
-
-void TGauge::setMaxValue(int value) {
-    if (value == maxValue()) return;
-    value_.setMaxValue(value);
-    repaintNow();
-    notifyAccessibleValue();
-}
-
-void TGauge::setProgress(int value) {
-    if (value_.setProgress(value)) {
-        repaintNow();
-        notifyAccessibleValue();
-    }
 }
 
 void TGauge::setForeColor(const QColor& color) {

@@ -5,11 +5,11 @@
 #include <QColor>
 #include <QWidget>
 
-#include "gauge_value.hpp"
+#include "repainting_gauge.hpp"
 
 namespace widgets {
 
-class TGauge : public QWidget {
+class TGauge : public QWidget, public components::RepaintingGauge<TGauge> {
     Q_OBJECT
     Q_PROPERTY(int minValue READ minValue WRITE setMinValue)
     Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue)
@@ -24,13 +24,6 @@ class TGauge : public QWidget {
 public:
     explicit TGauge(QWidget* parent = nullptr);
 
-    [[nodiscard]] int minValue() const noexcept { return value_.minValue(); }
-    void setMinValue(int value);
-    [[nodiscard]] int maxValue() const noexcept { return value_.maxValue(); }
-    void setMaxValue(int value);
-    [[nodiscard]] int progress() const noexcept { return value_.progress(); }
-    void setProgress(int value);
-
     [[nodiscard]] QColor foreColor() const { return foreColor_; }
     void setForeColor(const QColor& color);
     [[nodiscard]] QColor backColor() const { return backColor_; }
@@ -44,8 +37,6 @@ public:
     [[nodiscard]] QColor textColor() const { return textColor_; }
     void setTextColor(const QColor& color);
 
-    // As components::GaugeValue computes them.
-    [[nodiscard]] int percentDone() const noexcept { return value_.percentDone(); }
     // What the gauge writes across itself, such as "57%".
     [[nodiscard]] QString text() const { return QString::fromStdString(value_.text()); }
 
@@ -53,10 +44,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class components::RepaintingGauge<TGauge>;
+    // Repaints at once and tells a screen reader.
+    void showChange();
     void repaintNow();
     void notifyAccessibleValue();
 
-    components::GaugeValue value_;
     QColor foreColor_{Qt::black};
     QColor backColor_{Qt::white};
     QColor textColor_{Qt::black};

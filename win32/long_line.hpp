@@ -1,13 +1,13 @@
 #pragma once
-// A line too long to decode on every paint: it is read in blocks of bytes
-// whose starting x is measured once, so a paint decodes and draws only the
-// blocks that fall in view, and the line's width costs one pass ever.
+// A line too long to decode on every paint: the shared block logic finds the
+// blocks in view, measured in the font selected into a DC, and a paint
+// decodes and draws only those.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "long_line_blocks.hpp"
 #include "text.hpp"
 #include "win32.hpp"
 
@@ -16,9 +16,10 @@ namespace widgets {
 class LongLine {
 public:
     // `line` must stay alive and unchanged as long as this object.
-    LongLine(std::string_view line, orbelin::TextEncoding encoding);
+    LongLine(std::string_view line, orbelin::TextEncoding encoding,
+             std::size_t blockBytes = components::kLongLineBlockBytes);
 
-    [[nodiscard]] std::string_view line() const noexcept { return line_; }
+    [[nodiscard]] std::string_view line() const noexcept { return blocks_.line(); }
     [[nodiscard]] LineDecoding decoding() const noexcept { return decoding_; }
     // The whole line's width in the font selected into `dc`.
     [[nodiscard]] std::int64_t width(HDC dc);
@@ -31,16 +32,20 @@ public:
     // each side.
     [[nodiscard]] Piece pieceCovering(HDC dc, std::int64_t left, std::int64_t right);
 
-private:
-    void measureUpTo(HDC dc, std::int64_t x);
-    [[nodiscard]] std::size_t blockAt(std::int64_t x) const;
+    // How the blocks are measured: in the font selected into the DC.
+    struct Measure {
+        using Width = std::int64_t;
+        HDC dc;
+        LineDecoding decoding;
+        [[nodiscard]] std::size_t blockEnd(std::string_view line, std::size_t from, std::size_t most) const {
+            return pieceEnd(line, from, most, decoding);
+        }
+        [[nodiscard]] std::int64_t widthOf(std::string_view block) const;
+    };
 
-    std::string_view line_;
+private:
     LineDecoding decoding_;
-    // Block k starts at byte blockStart_[k] and pixel blockX_[k]; the last
-    // entry is where measuring stopped (the line's end once complete).
-    std::vector<std::size_t> blockStart_{0};
-    std::vector<std::int64_t> blockX_{0};
+    components::LongLineBlocks<Measure> blocks_;
 };
 
 }  // namespace widgets

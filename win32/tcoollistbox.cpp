@@ -6,6 +6,7 @@
 
 #include "clipboard.hpp"
 #include "dpi.hpp"
+#include "readable_text.hpp"
 #include "tform.hpp"
 #include "text.hpp"
 
@@ -17,14 +18,20 @@ constexpr UINT_PTR kSubclassId = 1;
 // Posted to the list when a paint found a wider line: scroll bars are not
 // changed in the middle of a paint.
 constexpr UINT kWidenExtent = WM_APP + 7;
-// Lines up to this many bytes are decoded and drawn whole; longer ones
-// block by block, only where they are in view.
-constexpr std::size_t kWholeLineBytes = 4096;
-constexpr int kRightMargin = 2;  // keeps the end of the widest line off the frame
-// The extent is an int; lines wider than this are reachable up to here.
-constexpr std::int64_t kWidestScrollable = std::numeric_limits<int>::max() / 2;
+using components::kWholeLineBytes;
+using components::kWidestScrollable;
 // Left and Right move the view by this many pixels.
 constexpr int kSidewaysStep = 24;
+
+// The theme's text colour where it reads on `background`, else black or white:
+// a high-contrast or dark theme's white text would not read on silver.
+COLORREF readableOn(COLORREF text, COLORREF background) {
+    const auto rgb = [](COLORREF c) {
+        return components::Rgb{GetRValue(c), GetGValue(c), GetBValue(c)};
+    };
+    const components::Rgb chosen = components::readableOn(rgb(text), rgb(background));
+    return RGB(chosen.red, chosen.green, chosen.blue);
+}
 
 // The list's font selected into a DC of its own, for measuring.
 class MeasuringDc {
@@ -73,6 +80,7 @@ void TCoolListBox::created() {
     applyItemHeight();
     countStale_ = true;
     widestText_ = 0;  // a new window has no extent yet
+    longestMeasured_ = false;
     extentSent_ = -1;
     if (isVisible()) syncCount();
 }
@@ -124,6 +132,8 @@ int TCoolListBox::caretIndex() const {
 }
 
 void TCoolListBox::linesChanged() {
+    // Anything but one appended line may have put other bytes where known ones were.
+    if (longest_.noteChange(items_.count())) longLines_.clear();
     // A run adds lines to a hidden list by the million: it learns the count
     // when it is shown. Whether it is shown is our own note, not the
     // window's style: asking the system once a line cost a quarter of a
@@ -137,42 +147,51 @@ void TCoolListBox::syncCount() {
     countStale_ = false;
     SendMessageW(handle(), LB_SETCOUNT, items_.count(), 0);
     lastCaret_ = lastSelected_ = -1;
-    remeasure();
+    findLongestLine();
 }
 
 void TCoolListBox::remeasure() {
+    // Every width known was in the old font.
     longLines_.clear();
     widestText_ = 0;
+    longestMeasured_ = false;
     extentSent_ = -1;
-    measureLongestLine();
+    findLongestLine();
 }
 
-void TCoolListBox::measureLongestLine() {
-    // The longest line by bytes is nearly always the widest; reading the
-    // sizes of a million lines costs a few milliseconds, measuring them all
-    // would cost seconds. Rows painted later widen the extent if need be.
-    std::size_t longest = 0;
-    for (std::size_t row = 1; row < items_.count(); ++row) {
-        if (items_[row].size() > items_[longest].size()) longest = row;
+void TCoolListBox::findLongestLine() {
+    // Lines are mostly appended, so only the new ones are read.
+    switch (longest_.scan(items_.lines())) {
+    case components::LongestLine::Scan::Restarted:
+        longLines_.clear();
+        widestText_ = 0;
+        longestMeasured_ = false;
+        break;
+    case components::LongestLine::Scan::Longer: longestMeasured_ = false; break;
+    case components::LongestLine::Scan::Unchanged: break;
     }
-    if (items_.count() > 0) {
+    if (!longestMeasured_ && longest_.found()) {
+        // Measuring every line would cost seconds for a million of them.
         const MeasuringDc dc(handle());
-        const std::string_view line = items_[longest];
+        const std::string_view line = longest_.line();
+        std::int64_t width = 0;
         if (line.size() <= kWholeLineBytes) {
             const std::wstring text = displayText(line, items_.lines().encoding());
             SIZE size{};
             GetTextExtentPoint32W(dc.get(), text.c_str(), int(text.size()), &size);
-            widestText_ = size.cx;
+            width = size.cx;
         } else {
-            widestText_ = longLine(longest).width(dc.get());
+            width = longLine(longest_.row()).width(dc.get());
         }
+        widestText_ = std::max(widestText_, width);
+        longestMeasured_ = true;
     }
     applyHorizontalExtent();
 }
 
 int TCoolListBox::horizontalExtent() const {
-    if (widestText_ == 0) return 0;
-    return int(std::min<std::int64_t>(kWidestScrollable, widestText_ + dpi::scaled(kTextLeft + kRightMargin, dpi())));
+    return int(components::scrollableWidth(double(widestText_), dpi::scaled(kTextLeft, dpi()),
+                                           dpi::scaled(components::kRightMargin, dpi())));
 }
 
 void TCoolListBox::applyHorizontalExtent() {
@@ -234,7 +253,12 @@ void TCoolListBox::command(int code) {
 std::wstring TCoolListBox::rowText(std::size_t row, std::size_t maxBytes) const {
     const std::string_view line = items_[row];
     if (line.size() <= maxBytes) return displayText(line, items_.lines().encoding());
-    return displayPrefix(line, items_.lines().encoding(), maxBytes) + L"\u2026";
+    const LineDecoding decoding = decodingOf(line, items_.lines().encoding());
+    const auto end = [decoding](std::string_view bytes, std::size_t from, std::size_t most) {
+        return pieceEnd(bytes, from, most, decoding);
+    };
+    const components::ShownBytes shown = components::bytesShown(line, maxBytes, end);
+    return decodePiece(shown.bytes, decoding) + wchar_t(components::kEllipsis);
 }
 
 void TCoolListBox::drawItem(const DRAWITEMSTRUCT& item) {
@@ -256,7 +280,8 @@ void TCoolListBox::drawItem(const DRAWITEMSTRUCT& item) {
 
     const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(handle(), WM_GETFONT, 0, 0)));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, selected ? readableOn(GetSysColor(COLOR_HIGHLIGHTTEXT), selColor_)
+                              : readableOn(GetSysColor(COLOR_WINDOWTEXT), color_));
     TEXTMETRICW metrics;
     GetTextMetricsW(dc, &metrics);
     const int y = r.top + (r.bottom - r.top - metrics.tmHeight) / 2;

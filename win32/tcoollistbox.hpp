@@ -8,8 +8,11 @@
 #include <string>
 
 #include "accessible.hpp"
+#include "list_geometry.hpp"
 #include "long_line.hpp"
+#include "longest_line.hpp"
 #include "recent_long_lines.hpp"
+#include "screen_reader_text.hpp"
 #include "tcontrol.hpp"
 #include "tstrings.hpp"
 
@@ -19,9 +22,9 @@ class TCoolListBox : public TControl, private AccessibleSource {
 public:
     // Where each row's text starts, in the design's pixels (96 DPI); the
     // column before it stays empty.
-    static constexpr int kTextLeft = 18;
+    static constexpr int kTextLeft = components::kTextLeft;
     // A row named to a screen reader is cut after this many bytes.
-    static constexpr std::size_t kMaxNameBytes = 64 * 1024;
+    static constexpr std::size_t kMaxNameBytes = components::kMaxNameBytes;
 
     explicit TCoolListBox(TForm* owner);
     ~TCoolListBox() override;
@@ -66,13 +69,13 @@ private:
     void created() override;
     void applyItemHeight();
     void remeasure();
+    void findLongestLine();
     [[nodiscard]] int rowPixels() const;
     [[nodiscard]] DWORD listStyle() const;
     void linesChanged();
     void syncCount();
     void trackRows(UINT message);
     void announceFocus();
-    void measureLongestLine();
     void noteRowWidth(std::int64_t width);
     void applyHorizontalExtent();
     void scrollSideways(int pixels);
@@ -99,11 +102,15 @@ private:
     bool shown_ = true;  // as created; changed only through setVisible
     int lastCaret_ = -1;
     int lastSelected_ = -1;
+    // The horizontal extent comes from the widest line known: the longest by
+    // bytes, measured once, and every row painted so far.
+    components::LongestLine longest_;
+    bool longestMeasured_ = false;
     std::int64_t widestText_ = 0;
     bool extentPending_ = false;
     int extentSent_ = -1;
     // Lines too long to decode whole on every paint, most recently used first.
-    mutable components::RecentLongLines<LongLine, 64> longLines_;
+    mutable components::RecentLongLines<LongLine, components::kLongLinesKept> longLines_;
     AccessibleObject accessible_{*this};
 };
 

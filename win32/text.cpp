@@ -27,8 +27,6 @@ std::wstring multiByteToWide(UINT codePage, std::string_view bytes) {
     return out;
 }
 
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 bool ansiCodePageIsDoubleByte() {
     static const bool doubleByte = [] {
         CPINFO info{};
@@ -70,7 +68,7 @@ std::wstring decodePiece(std::string_view piece, LineDecoding decoding) {
 std::size_t pieceEnd(std::string_view line, std::size_t from, std::size_t most, LineDecoding decoding) {
     most = std::max<std::size_t>(most, 1);
     if (from >= line.size() || line.size() - from <= most) return line.size();
-    std::size_t end = from + most;
+    const std::size_t end = from + most;
     if (decoding == LineDecoding::AnsiCodePage) {
         if (!ansiCodePageIsDoubleByte()) return end;
         // Lead bytes are only known walking forward from a character's start.
@@ -82,22 +80,11 @@ std::size_t pieceEnd(std::string_view line, std::size_t from, std::size_t most, 
         }
         return at > from ? at : std::min(line.size(), from + 2);
     }
-    // UTF-8 and WTF-8: back to the start of the character holding `end`.
-    while (end > from && isContinuation(line[end])) --end;
-    if (end > from) return end;
-    end = from + 1;
-    while (end < line.size() && isContinuation(line[end])) ++end;
-    return end;
+    return orbelin::wtf8::pieceEnd(line, from, most);
 }
 
 std::wstring displayText(std::string_view line, orbelin::TextEncoding encoding) {
     return decodePiece(line, decodingOf(line, encoding));
-}
-
-std::wstring displayPrefix(std::string_view line, orbelin::TextEncoding encoding, std::size_t most) {
-    if (line.size() <= most) return displayText(line, encoding);
-    const LineDecoding decoding = decodingOf(line, encoding);
-    return decodePiece(line.substr(0, pieceEnd(line, 0, most, decoding)), decoding);
 }
 
 }  // namespace widgets

@@ -28,8 +28,4 @@ enum class LineDecoding { Utf8, AnsiCodePage, Wtf8 };
 // A line as shown.
 std::wstring displayText(std::string_view line, orbelin::TextEncoding encoding);
 
-// The start of a line shown where only `most` bytes of it can be in view,
-// cut on a character boundary; a long line is never decoded whole.
-std::wstring displayPrefix(std::string_view line, orbelin::TextEncoding encoding, std::size_t most);
-
 }  // namespace widgets

@@ -62,22 +62,7 @@ LRESULT CALLBACK TGauge::windowProc(HWND window, UINT message, WPARAM wParam, LP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void TGauge::setMinValue(int value) {
-    if (value_.setMinValue(value)) percentChanged();
-}
-
-void TGauge::setMaxValue(int value) {
-    const bool changed = value_.setMaxValue(value);
-    // A new range is shown at once even where the percentage stays.
-    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    if (changed) AccessibleObject::notify(handle(), EVENT_OBJECT_VALUECHANGE, CHILDID_SELF);
-}
-
-void TGauge::setProgress(int value) {
-    if (value_.setProgress(value)) percentChanged();
-}
-
-void TGauge::percentChanged() {
+void TGauge::showChange() {
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     AccessibleObject::notify(handle(), EVENT_OBJECT_VALUECHANGE, CHILDID_SELF);
 }

@@ -6,24 +6,15 @@
 #include <string>
 
 #include "accessible.hpp"
-#include "gauge_value.hpp"
+#include "repainting_gauge.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {
 
-class TGauge : public TControl, private AccessibleSource {
+class TGauge : public TControl, public components::RepaintingGauge<TGauge>, private AccessibleSource {
 public:
     explicit TGauge(TForm* owner);
     ~TGauge() override;
-
-    [[nodiscard]] int minValue() const noexcept { return value_.minValue(); }
-    void setMinValue(int value);
-    [[nodiscard]] int maxValue() const noexcept { return value_.maxValue(); }
-    void setMaxValue(int value);
-    [[nodiscard]] int progress() const noexcept { return value_.progress(); }
-    // Repaints at once, without the message loop, only when the whole
-    // percentage changes: a run of any length paints at most 101 times.
-    void setProgress(int value);
 
     void setForeColor(TColor color);
     void setBackColor(TColor color);
@@ -36,15 +27,15 @@ public:
     [[nodiscard]] HFONT font() const noexcept { return font_; }
     void dpiChanged() override;
 
-    // As components::GaugeValue computes them.
-    [[nodiscard]] int percentDone() const noexcept { return value_.percentDone(); }
     // What the gauge writes across itself, such as "57%".
     [[nodiscard]] std::wstring text() const;
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void paint(HDC target);
-    void percentChanged();
+    friend class components::RepaintingGauge<TGauge>;
+    // Repaints at once, without the message loop, and tells a screen reader.
+    void showChange();
     void updateFont();
 
     // AccessibleSource
@@ -54,7 +45,6 @@ private:
     [[nodiscard]] std::wstring value(long) const override { return text(); }
     [[nodiscard]] long state(long) const override;
 
-    components::GaugeValue value_;
     TColor foreColor_ = RGB(0, 0, 0);
     TColor backColor_ = RGB(255, 255, 255);
     TColor textColor_ = RGB(0, 0, 0);

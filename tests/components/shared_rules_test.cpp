@@ -147,8 +147,19 @@ TEST(GaugeRepaint, ReportsAChangeOnlyWhenTheShownPercentageChanges) {
     int changes = 0;
     for (int progress = 1; progress <= 1000000; ++progress) changes += gauge.setProgress(progress);
     EXPECT_EQ(changes, 100);
-    EXPECT_FALSE(gauge.setMaxValue(999999)) << "past the end: still 100%";
-    EXPECT_TRUE(gauge.setMaxValue(0)) << "max equal to min shows 0%";
+    EXPECT_FALSE(gauge.setProgress(1000000)) << "the same progress again";
+}
+
+TEST(GaugeRepaint, ANewRangeIsShownAtOnceEvenWhereThePercentageStays) {
+    GaugeValue gauge;
+    gauge.setMaxValue(1000000);
+    gauge.setProgress(1000000);
+    EXPECT_TRUE(gauge.setMaxValue(999999)) << "past the end: still 100%, but a new maximum";
+    EXPECT_FALSE(gauge.setMaxValue(999999)) << "the same maximum again";
+    EXPECT_TRUE(gauge.setMinValue(-5)) << "still 100%, but a new minimum";
+    EXPECT_FALSE(gauge.setMinValue(-5)) << "the same minimum again";
+    EXPECT_TRUE(gauge.setMaxValue(-5)) << "max equal to min shows 0%";
+    EXPECT_EQ(gauge.percentDone(), 0);
 }
 
 // ---- The application's title ----

@@ -10,10 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "contrast.hpp"
 #include "glyph_advances.hpp"
 #include "line_text.hpp"
+#include "list_geometry.hpp"
 #include "long_line.hpp"
+#include "readable_text.hpp"
 #include "tcoollistbox.hpp"
 
 using widgets::TCoolListBox;
@@ -123,6 +124,7 @@ private slots:
     void startsWithItsDefaults();
     void paintsRowsTextColumnAndSelection_data();
     void paintsRowsTextColumnAndSelection();
+    void startsTextInTheSharedColumn();
     void centresTextInItsRow_data();
     void centresTextInItsRow();
     void drawsDottedFocusRectangleOnlyWithFocus();
@@ -212,6 +214,23 @@ void CoolListBoxTest::paintsRowsTextColumnAndSelection() {
     // Below the last line, only background.
     const QRect below(0, 5 * kRowHeight, image.width(), image.height() - 5 * kRowHeight);
     QVERIFY(!inkIn(image, below, kSilver.rgb()).found());
+}
+
+void CoolListBoxTest::startsTextInTheSharedColumn() {
+    TCoolListBox box;
+    makeProgramBox(box);
+    box.items().add("HHHH");
+    QVERIFY(showAndWait(box));
+    box.clearFocus();
+    QCoreApplication::processEvents();
+    const QImage image = rowImage(box, 0);
+    int firstInk = -1;
+    for (int x = 0; x < image.width() && firstInk < 0; ++x)
+        if (inkIn(image, QRect(x, 0, 1, kRowHeight), kSilver.rgb()).found()) firstInk = x;
+    // Where the shared column puts it, give or take the glyph's antialiased edge.
+    const int expected = components::kTextLeft + box.fontMetrics().leftBearing(QChar('H'));
+    QVERIFY2(qAbs(firstInk - expected) <= 1,
+             qPrintable(QStringLiteral("first ink at %1, not %2").arg(firstInk).arg(expected)));
 }
 
 void CoolListBoxTest::centresTextInItsRow_data() {
@@ -562,8 +581,11 @@ void CoolListBoxTest::choosesReadableTextColours() {
     box.setPalette(palette);
     QCOMPARE(box.textColor(), expectedText);
     QCOMPARE(box.selectedTextColor(), expectedSelectedText);
-    QVERIFY(widgets::contrastRatio(box.textColor(), kSilver) >= 3.0);
-    QVERIFY(widgets::contrastRatio(box.selectedTextColor(), kSelColor) >= 3.0);
+    const auto rgb = [](const QColor& c) {
+        return components::Rgb{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+    };
+    QVERIFY(components::contrastRatio(rgb(box.textColor()), rgb(kSilver)) >= 3.0);
+    QVERIFY(components::contrastRatio(rgb(box.selectedTextColor()), rgb(kSelColor)) >= 3.0);
 
     // And the pixels use them: a solid block glyph shows the colour itself.
     box.items().add("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");  // three full blocks

@@ -67,6 +67,7 @@ private slots:
     void textInvertsWhatIsBeneathIt();
     void repaintsOncePerPercentOfAMillionSteps();
     void skipsRepaintsNobodyWouldSee();
+    void repaintsANewRangeAtOnceEvenWhereThePercentageStays();
 };
 
 void GaugeTest::startsWithItsDefaults() {
@@ -227,6 +228,30 @@ void GaugeTest::skipsRepaintsNobodyWouldSee() {
     QCOMPARE(paints.count(), before + 1);
     gauge.setMinValue(-1000000);  // the bar moves
     QCOMPARE(paints.count(), before + 2);
+}
+
+void GaugeTest::repaintsANewRangeAtOnceEvenWhereThePercentageStays() {
+    TGauge gauge;
+    makeProgramGauge(gauge);
+    gauge.setMaxValue(100);
+    gauge.setProgress(100);
+    const PaintCounter paints(gauge);
+    gauge.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gauge));
+    QCoreApplication::processEvents();
+    const int before = paints.count();
+    // Each call paints before it returns: no event loop runs in between.
+    gauge.setMinValue(-100);  // still 100%
+    QCOMPARE(paints.count(), before + 1);
+    gauge.setMinValue(-100);  // unchanged
+    QCOMPARE(paints.count(), before + 1);
+    gauge.setMaxValue(50);  // past the end: still 100%
+    QCOMPARE(paints.count(), before + 2);
+    gauge.setMaxValue(50);  // unchanged
+    QCOMPARE(paints.count(), before + 2);
+    gauge.setMinValue(0);  // 100% still: progress is past the maximum
+    QCOMPARE(paints.count(), before + 3);
+    QCOMPARE(gauge.text(), QStringLiteral("100%"));
 }
 
 QTEST_MAIN(GaugeTest)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accessible.hpp"
+#include "list_geometry.hpp"
 #include "test_support.hpp"
 #include "tcoollistbox.hpp"
 #include "tedit.hpp"
@@ -156,6 +157,25 @@ TEST_F(GaugeTest, RepaintsOnlyWhenTheWholePercentageChanges) {
     // Without a new percentage, nothing is painted.
     gauge->setProgress(100000);
     EXPECT_EQ(paints.count(), 100);
+}
+
+TEST_F(GaugeTest, ANewRangeRepaintsAtOnceEvenWhereThePercentageStays) {
+    gauge->setMaxValue(100);
+    gauge->setProgress(100);
+    pump();
+    const PaintCounter paints(gauge->handle());
+    // Each call paints before it returns: no message is pumped in between.
+    gauge->setMinValue(-100);  // still 100%
+    EXPECT_EQ(paints.count(), 1);
+    gauge->setMinValue(-100);  // unchanged
+    EXPECT_EQ(paints.count(), 1);
+    gauge->setMaxValue(50);  // past the end: still 100%
+    EXPECT_EQ(paints.count(), 2);
+    gauge->setMaxValue(50);  // unchanged
+    EXPECT_EQ(paints.count(), 2);
+    gauge->setMinValue(0);  // 100% still: progress is past the maximum
+    EXPECT_EQ(paints.count(), 3);
+    EXPECT_EQ(gauge->text(), L"100%");
 }
 
 template <class T>
@@ -411,6 +431,99 @@ TEST_F(ListTest, RowsAreDrawnAsDescribed) {
     // Below the rows: the list's own silver.
     EXPECT_EQ(GetPixel(dc, 100, 16 * 5), kSilver);
     ReleaseDC(list->handle(), dc);
+}
+
+// The system's colours for as long as it lives, as a theme sets them. Set
+// in the process rather than in the prefix's registry, so no other program
+// of the Wine session starts under them, and put back at once.
+class SystemColours {
+public:
+    SystemColours(COLORREF windowText, COLORREF highlightText) {
+        saved_ = {GetSysColor(kElements[0]), GetSysColor(kElements[1])};
+        const COLORREF wanted[] = {windowText, highlightText};
+        SetSysColors(2, kElements, wanted);
+    }
+    ~SystemColours() { SetSysColors(2, kElements, saved_.data()); }
+    SystemColours(const SystemColours&) = delete;
+    SystemColours& operator=(const SystemColours&) = delete;
+
+private:
+    static constexpr INT kElements[] = {COLOR_WINDOWTEXT, COLOR_HIGHLIGHTTEXT};
+    std::vector<COLORREF> saved_;
+};
+
+struct ThemeCase {
+    const char* name;
+    COLORREF windowText, highlightText;
+    COLORREF rowText, selectedRowText;  // as drawn on silver and on the selection
+};
+void PrintTo(const ThemeCase& c, std::ostream* os) { *os << c.name; }
+
+class ListTheme : public ListTest, public ::testing::WithParamInterface<ThemeCase> {};
+
+// Whether `colour` is among `pixels`, and how many differ from `background`.
+struct InkOf {
+    bool found = false;
+    int drawn = 0;
+};
+InkOf inkOf(const std::vector<COLORREF>& pixels, COLORREF colour, COLORREF background) {
+    InkOf ink;
+    for (const COLORREF p : pixels) {
+        ink.found |= p == colour;
+        ink.drawn += p != background;
+    }
+    return ink;
+}
+
+TEST_P(ListTheme, RowTextReadsOnSilverAndOnTheSelection) {
+    const ThemeCase& c = GetParam();
+    const SystemColours theme(c.windowText, c.highlightText);
+    ASSERT_EQ(GetSysColor(COLOR_WINDOWTEXT), c.windowText);
+    list->items().add("WMWMWM");
+    list->items().add("WMWMWM");
+    showFilled();
+    list->setItemIndex(1);
+    SetFocus(nullptr);
+    RedrawWindow(list->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    const int width = textWidthIn(list->handle(), L"WMWMWM");
+    const auto row = clientPixels(list->handle(), widgets::TCoolListBox::kTextLeft, 1, width, 14);
+    const auto selected = clientPixels(list->handle(), widgets::TCoolListBox::kTextLeft, 17, width, 14);
+    const InkOf rowInk = inkOf(row, c.rowText, kSilver);
+    const InkOf selectedInk = inkOf(selected, c.selectedRowText, RGB(128, 128, 192));
+    EXPECT_GT(rowInk.drawn, 20) << "text is drawn";
+    EXPECT_TRUE(rowInk.found) << "in " << std::hex << c.rowText;
+    EXPECT_GT(selectedInk.drawn, 20) << "text is drawn";
+    EXPECT_TRUE(selectedInk.found) << "in " << std::hex << c.selectedRowText;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, ListTheme,
+    ::testing::Values(
+        ThemeCase{"light", RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255)},
+        // High contrast: white window text is 1.8:1 on silver; black instead.
+        ThemeCase{"high_contrast", RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)},
+        ThemeCase{"dark", RGB(252, 252, 252), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255)},
+        // Light grey on the selection is 2.8:1: black contrasts more than white.
+        ThemeCase{"grey_highlight_text", RGB(0, 0, 0), RGB(224, 224, 224), RGB(0, 0, 0), RGB(0, 0, 0)},
+        ThemeCase{"readable_colours_stay", RGB(120, 0, 0), RGB(255, 255, 160), RGB(120, 0, 0), RGB(255, 255, 160)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListTest, TextStartsInTheSharedColumn) {
+    list->items().add("HHHH");
+    showFilled();
+    RedrawWindow(list->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    // Inside the row's outline, where a focus rectangle would be drawn.
+    int firstInk = -1;
+    for (int x = 1; x < 80 && firstInk < 0; ++x)
+        for (const COLORREF c : clientPixels(list->handle(), x, 1, 1, 14))
+            if (c != kSilver) firstInk = x;
+    const HDC dc = GetDC(list->handle());
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list->handle(), WM_GETFONT, 0, 0)));
+    ABC h{};
+    GetCharABCWidthsW(dc, L'H', L'H', &h);
+    SelectObject(dc, old);
+    ReleaseDC(list->handle(), dc);
+    EXPECT_EQ(firstInk, components::kTextLeft + h.abcA);
 }
 
 TEST_F(ListTest, ScreenReaderSeesAListOfRows) {
