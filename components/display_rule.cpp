@@ -1,6 +1,6 @@
 #include "display_rule.hpp"
 
-namespace widgets {
+namespace components {
 
 bool showsAsUtf8(std::string_view bytes) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -38,4 +38,9 @@ bool showsAsUtf8(std::string_view bytes) noexcept {
     return true;
 }
 
-}  // namespace widgets
+LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding) noexcept {
+    if (encoding != orbelin::TextEncoding::Bytes) return LineDecoding::Wtf8;
+    return showsAsUtf8(line) ? LineDecoding::Utf8 : LineDecoding::CodePage;
+}
+
+}  // namespace components

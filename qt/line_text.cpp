@@ -63,12 +63,7 @@ QString fromWtf8(std::string_view bytes) {
 }  // namespace
 
 QString displayText(std::string_view line, orbelin::TextEncoding encoding) {
-    return displayPiece(line, decodingOf(line, encoding));
-}
-
-LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding) {
-    if (encoding != orbelin::TextEncoding::Bytes) return LineDecoding::Wtf8;
-    return showsAsUtf8(line) ? LineDecoding::Utf8 : LineDecoding::Windows1250;
+    return displayPiece(line, components::decodingOf(line, encoding));
 }
 
 QString displayPiece(std::string_view piece, LineDecoding decoding) {
@@ -76,7 +71,7 @@ QString displayPiece(std::string_view piece, LineDecoding decoding) {
     case LineDecoding::Utf8:
         if (auto text = fromStrictUtf8(piece)) return *std::move(text);
         return fromWindows1250(piece);  // not reached for valid UTF-8 cut on boundaries
-    case LineDecoding::Windows1250: return fromWindows1250(piece);
+    case LineDecoding::CodePage: return fromWindows1250(piece);
     case LineDecoding::Wtf8: return fromWtf8(piece);
     }
     return {};
@@ -84,7 +79,7 @@ QString displayPiece(std::string_view piece, LineDecoding decoding) {
 
 std::size_t pieceEnd(std::string_view line, std::size_t from, std::size_t most, LineDecoding decoding) noexcept {
     // Every byte of Windows-1250 is a character of its own.
-    if (decoding == LineDecoding::Windows1250) return std::min(line.size(), from + std::max<std::size_t>(most, 1));
+    if (decoding == LineDecoding::CodePage) return std::min(line.size(), from + std::max<std::size_t>(most, 1));
     return orbelin::wtf8::pieceEnd(line, from, std::max<std::size_t>(most, 1));
 }
 

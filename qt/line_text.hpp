@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "display_rule.hpp"
 #include "orbelin/text_encoding.hpp"
 
 namespace widgets {
@@ -14,11 +15,9 @@ namespace widgets {
 // WTF-8) are shown as the UTF-16 they were.
 QString displayText(std::string_view line, orbelin::TextEncoding encoding);
 
-// How one whole line decodes; a piece of it must be decoded the same way.
-enum class LineDecoding { Utf8, Windows1250, Wtf8 };
-// Reads the line once and copies nothing, whatever its length.
-LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding);
-// A piece of a line that starts and ends on character boundaries.
+using components::LineDecoding;
+// A piece of a line that starts and ends on character boundaries; the 8-bit
+// code page is Windows-1250.
 QString displayPiece(std::string_view piece, LineDecoding decoding);
 // Where a piece that starts at the character boundary `from` ends when it
 // may hold at most `most` bytes: on a character boundary, past at least one

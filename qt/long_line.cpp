@@ -38,7 +38,7 @@ qsizetype cutAfter(const QString& text, qsizetype at) {
 }  // namespace
 
 LongLine::LongLine(std::string_view line, orbelin::TextEncoding encoding, std::size_t blockBytes)
-    : decoding_(decodingOf(line, encoding)), blocks_(line, blockBytes) {}
+    : decoding_(components::decodingOf(line, encoding)), blocks_(line, blockBytes) {}
 
 double LongLine::width(GlyphAdvances& advances) { return blocks_.width(Measure{advances, decoding_}); }
 

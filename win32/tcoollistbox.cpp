@@ -126,7 +126,7 @@ void TCoolListBox::setItemIndex(int index) {
     trackRows(0);
 }
 int TCoolListBox::topIndex() const { return int(SendMessageW(handle(), LB_GETTOPINDEX, 0, 0)); }
-int TCoolListBox::caretIndex() const {
+int TCoolListBox::currentRow() const {
     if (items_.count() == 0) return -1;
     return int(SendMessageW(handle(), LB_GETCARETINDEX, 0, 0));
 }
@@ -253,12 +253,12 @@ void TCoolListBox::command(int code) {
 std::wstring TCoolListBox::rowText(std::size_t row, std::size_t maxBytes) const {
     const std::string_view line = items_[row];
     if (line.size() <= maxBytes) return displayText(line, items_.lines().encoding());
-    const LineDecoding decoding = decodingOf(line, items_.lines().encoding());
+    const LineDecoding decoding = components::decodingOf(line, items_.lines().encoding());
     const auto end = [decoding](std::string_view bytes, std::size_t from, std::size_t most) {
         return pieceEnd(bytes, from, most, decoding);
     };
     const components::ShownBytes shown = components::bytesShown(line, maxBytes, end);
-    return decodePiece(shown.bytes, decoding) + wchar_t(components::kEllipsis);
+    return displayPiece(shown.bytes, decoding) + wchar_t(components::kEllipsis);
 }
 
 void TCoolListBox::drawItem(const DRAWITEMSTRUCT& item) {
@@ -370,7 +370,7 @@ LRESULT CALLBACK TCoolListBox::subclassProc(HWND window, UINT message, WPARAM wP
 }
 
 void TCoolListBox::trackRows(UINT message) {
-    const int caret = caretIndex();
+    const int caret = currentRow();
     const int selected = itemIndex();
     const bool focused = GetFocus() == handle();
     if (selected != lastSelected_ && selected >= 0)
@@ -381,7 +381,7 @@ void TCoolListBox::trackRows(UINT message) {
 }
 
 void TCoolListBox::announceFocus() {
-    const int caret = caretIndex();
+    const int caret = currentRow();
     AccessibleObject::notify(handle(), EVENT_OBJECT_FOCUS, caret >= 0 ? caret + 1 : CHILDID_SELF);
 }
 
@@ -404,7 +404,7 @@ long TCoolListBox::state(long child) const {
     long s = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_READONLY;
     const int row = int(child - 1);
     if (row == itemIndex()) s |= STATE_SYSTEM_SELECTED;
-    if (row == caretIndex() && GetFocus() == handle()) s |= STATE_SYSTEM_FOCUSED;
+    if (row == currentRow() && GetFocus() == handle()) s |= STATE_SYSTEM_FOCUSED;
     RECT where;
     if (!location(child, where)) s |= STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN;
     return s;
@@ -425,7 +425,7 @@ bool TCoolListBox::location(long child, RECT& where) const {
 
 long TCoolListBox::focusedChild() const {
     if (GetFocus() != handle()) return -1;
-    const int caret = caretIndex();
+    const int caret = currentRow();
     return caret >= 0 ? caret + 1 : CHILDID_SELF;
 }
 

@@ -46,7 +46,7 @@ public:
     void setItemIndex(int index);
     [[nodiscard]] int topIndex() const;
     // The row the focus rectangle marks.
-    [[nodiscard]] int caretIndex() const;
+    [[nodiscard]] int currentRow() const;
     // A row's text as shown; a longer line is cut after `maxBytes` bytes
     // and ends in an ellipsis.
     [[nodiscard]] std::wstring rowText(std::size_t row, std::size_t maxBytes) const;

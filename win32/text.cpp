@@ -16,7 +16,7 @@ std::wstring multiByteToWide(UINT codePage, std::string_view bytes) {
     constexpr std::size_t kPiece = 1u << 30;
     for (std::size_t at = 0; at < bytes.size();) {
         std::size_t size = std::min(kPiece, bytes.size() - at);
-        const std::size_t end = pieceEnd(bytes, at, size, codePage == CP_UTF8 ? LineDecoding::Utf8 : LineDecoding::AnsiCodePage);
+        const std::size_t end = pieceEnd(bytes, at, size, codePage == CP_UTF8 ? LineDecoding::Utf8 : LineDecoding::CodePage);
         size = end - at;
         const int n = MultiByteToWideChar(codePage, 0, bytes.data() + at, int(size), nullptr, 0);
         const std::size_t old = out.size();
@@ -47,15 +47,10 @@ std::string narrow(std::wstring_view utf16) {
     return out;
 }
 
-LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding) {
-    if (encoding != orbelin::TextEncoding::Bytes) return LineDecoding::Wtf8;
-    return showsAsUtf8(line) ? LineDecoding::Utf8 : LineDecoding::AnsiCodePage;
-}
-
-std::wstring decodePiece(std::string_view piece, LineDecoding decoding) {
+std::wstring displayPiece(std::string_view piece, LineDecoding decoding) {
     switch (decoding) {
     case LineDecoding::Utf8: return multiByteToWide(CP_UTF8, piece);
-    case LineDecoding::AnsiCodePage: return multiByteToWide(CP_ACP, piece);
+    case LineDecoding::CodePage: return multiByteToWide(CP_ACP, piece);
     case LineDecoding::Wtf8: {
         std::u16string units;
         orbelin::wtf8::toUtf16(piece, units);
@@ -69,7 +64,7 @@ std::size_t pieceEnd(std::string_view line, std::size_t from, std::size_t most, 
     most = std::max<std::size_t>(most, 1);
     if (from >= line.size() || line.size() - from <= most) return line.size();
     const std::size_t end = from + most;
-    if (decoding == LineDecoding::AnsiCodePage) {
+    if (decoding == LineDecoding::CodePage) {
         if (!ansiCodePageIsDoubleByte()) return end;
         // Lead bytes are only known walking forward from a character's start.
         std::size_t at = from;
@@ -84,7 +79,7 @@ std::size_t pieceEnd(std::string_view line, std::size_t from, std::size_t most, 
 }
 
 std::wstring displayText(std::string_view line, orbelin::TextEncoding encoding) {
-    return decodePiece(line, decodingOf(line, encoding));
+    return displayPiece(line, components::decodingOf(line, encoding));
 }
 
 }  // namespace widgets

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "display_rule.hpp"
 #include "orbelin/text_encoding.hpp"
 
 namespace widgets {
@@ -12,14 +13,10 @@ namespace widgets {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 
-// How a whole line is shown: lines of 8-bit files as UTF-8 when they are
-// valid UTF-8 and otherwise in the ANSI code page (the shared display
-// rule); lines of UTF-16 files (held as WTF-8) as the UTF-16 they were.
-// A piece of a line must be decoded as its whole line is.
-enum class LineDecoding { Utf8, AnsiCodePage, Wtf8 };
-[[nodiscard]] LineDecoding decodingOf(std::string_view line, orbelin::TextEncoding encoding);
-// A piece of a line that starts and ends on character boundaries.
-[[nodiscard]] std::wstring decodePiece(std::string_view piece, LineDecoding decoding);
+using components::LineDecoding;
+// A piece of a line that starts and ends on character boundaries; the 8-bit
+// code page is the ANSI code page.
+[[nodiscard]] std::wstring displayPiece(std::string_view piece, LineDecoding decoding);
 // Where a piece that starts at the character boundary `from` ends when it
 // may hold at most `most` bytes: on a character boundary, after at least one
 // character, at most at the line's end.

@@ -17,7 +17,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class DisplayRule : public ::testing::TestWithParam<Case> {};
 
-TEST_P(DisplayRule, DecidesByTheWholeLine) { EXPECT_EQ(widgets::showsAsUtf8(GetParam().bytes), GetParam().utf8); }
+TEST_P(DisplayRule, DecidesByTheWholeLine) { EXPECT_EQ(components::showsAsUtf8(GetParam().bytes), GetParam().utf8); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DisplayRule,
