@@ -213,8 +213,15 @@ TEST_F(DpiForm, ResultsWindowAndItsRows) {
     ASSERT_TRUE(form->m2->isVisible());
     RECT frame;
     GetWindowRect(form->handle(), &frame);
-    EXPECT_EQ(frame.left, scaled(120, dpi));
-    EXPECT_EQ(frame.top, scaled(75, dpi));
+    // At 120, 75 scaled, unless that would leave part of it off the screen
+    // (DpiPlacement tests where it goes then).
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (scaled(120, dpi) + frame.right - frame.left <= screen.right) {
+        EXPECT_EQ(frame.left, scaled(120, dpi));
+    }
+    if (scaled(75, dpi) + frame.bottom - frame.top <= screen.bottom) {
+        EXPECT_EQ(frame.top, scaled(75, dpi));
+    }
     const RECT c = client();
     expectScaled(c.right, 550 - kFrameWidth, "the results window's client width");
     expectScaled(c.bottom, 400 - kFrameHeight, "the results window's client height");
