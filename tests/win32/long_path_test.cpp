@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,8 @@ struct FailureCase {
     DWORD failure;
     const wchar_t* text;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << "0x" << std::hex << c.failure; }
 
 class DialogFailures : public LongPathForm, public ::testing::WithParamInterface<FailureCase> {};
 

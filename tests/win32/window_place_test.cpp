@@ -151,6 +151,18 @@ TEST_F(PlacedForm, PlaceOutsideTheWorkAreaIsBroughtInside) {
     EXPECT_EQ(frameOf(form->handle()).top, scaled(20, dpi));
 }
 
+// The place asked for is kept while the window stands elsewhere: once it
+// fits (the window narrower), the window is there.
+TEST_F(PlacedForm, AskedPlaceComesBackOnceItFits) {
+    const RECT area = workAreaOf(form->handle());
+    const int width = frameOf(form->handle()).right - frameOf(form->handle()).left;
+    const int askedLeft = MulDiv(area.right - width / 2, 96, int(dpi));
+    form->setLeft(askedLeft);
+    EXPECT_EQ(frameOf(form->handle()).right, area.right);
+    form->setOuterWidth(120);
+    EXPECT_EQ(frameOf(form->handle()).left, scaled(askedLeft, dpi)) << "still where it was moved to";
+}
+
 // The results window at 120, 75 and 550 x 400, scaled: there when it fits
 // (at 96, 120 and 144 DPI on a 1280 x 1024 screen), moved left or up by no
 // more than it takes otherwise (at 192 DPI 550 x 400 is about 1100 x 800,
