@@ -250,6 +250,8 @@ else
             minimize_and_restore "$results" "$app" "after a run, round $round"
             # Down moves on from the second line to the last, Up back again.
             if ((round % 2)); then keys=(Down ctrl+c) expected="Bye."; else keys=(Up ctrl+c) expected="How are you?"; fi
+            # A copy left from before must not pass for this one.
+            printf 'nothing copied' | xclip -selection clipboard
             press "${keys[@]}"
             wait_for clipboard_is "$expected" ||
                 fail "after restore $round ${keys[*]} copied \"$(clipboard)\", not \"$expected\": no keyboard"
