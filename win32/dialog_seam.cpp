@@ -18,6 +18,6 @@ int DialogSeam::messageBox(HWND owner, const std::wstring& text, const std::wstr
     return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
 }
 
-bool DialogSeam::openFile(OPENFILENAMEW& request) { return showOpenDialog(request, placingHook); }
+OpenFileOutcome DialogSeam::openFile(OPENFILENAMEW& request) { return showOpenDialog(request, placingHook); }
 
 }  // namespace widgets

@@ -12,12 +12,20 @@
 
 namespace widgets {
 
+// What the open dialog answered: a name chosen, or none; with none, the
+// system's reason when the dialog itself failed (CommDlgExtendedError), 0
+// when the user cancelled.
+struct OpenFileOutcome {
+    bool chosen = false;
+    DWORD failure = 0;
+};
+
 class DialogSeam {
 public:
     // MessageBoxW.
     static int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags);
     // GetOpenFileNameW, the dialog placed by the program's hook.
-    static bool openFile(OPENFILENAMEW& request);
+    static OpenFileOutcome openFile(OPENFILENAMEW& request);
 };
 
 }  // namespace widgets

@@ -26,10 +26,11 @@ HWND placeWhenLaidOut(HWND hookChild, UINT message, LPARAM lParam) {
     return dialog;
 }
 
-bool showOpenDialog(OPENFILENAMEW& request, LPOFNHOOKPROC hook) {
+OpenFileOutcome showOpenDialog(OPENFILENAMEW& request, LPOFNHOOKPROC hook) {
     request.lpfnHook = hook;
     request.Flags |= OFN_ENABLEHOOK;
-    return GetOpenFileNameW(&request) != FALSE;
+    if (GetOpenFileNameW(&request)) return {true, 0};
+    return {false, CommDlgExtendedError()};
 }
 
 }  // namespace widgets

@@ -3,7 +3,7 @@
 // third of the way down the screen. Behind DialogSeam::openFile.
 #include "win32.hpp"
 
-#include <commdlg.h>
+#include "dialog_seam.hpp"
 
 namespace widgets {
 
@@ -12,6 +12,6 @@ namespace widgets {
 HWND placeWhenLaidOut(HWND hookChild, UINT message, LPARAM lParam);
 
 // GetOpenFileNameW with `hook` (which calls placeWhenLaidOut) installed.
-bool showOpenDialog(OPENFILENAMEW& request, LPOFNHOOKPROC hook);
+OpenFileOutcome showOpenDialog(OPENFILENAMEW& request, LPOFNHOOKPROC hook);
 
 }  // namespace widgets

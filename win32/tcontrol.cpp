@@ -96,6 +96,7 @@ bool TControl::isEnabled() const { return IsWindowEnabled(handle_) != FALSE; }
 
 void TControl::setAlign(TAlign align) {
     align_ = align;
+    owner()->alignmentChanged();
     parentResized();
 }
 

@@ -6,6 +6,7 @@
 #include "dpi.hpp"
 #include "text.hpp"
 #include "tbutton.hpp"
+#include "work_area.hpp"
 
 namespace widgets {
 
@@ -34,7 +35,8 @@ void registerFormClass() {
 TForm::TForm() {
     registerFormClass();
     // Created hidden; its place and size come from the form's description.
-    handle_ = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN, 0, 0,
+    // The frame is fixed until a control fills the client area.
+    handle_ = CreateWindowExW(0, kFormClass, L"", WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN, 0, 0,
                               0, 0, application().handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     SetPropW(handle_, L"TForm", this);
     SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm::windowProc));
@@ -75,15 +77,32 @@ RECT TForm::outerRect() const {
 }
 
 void TForm::setOuter(int left, int top, int width, int height) {
-    SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    asked_ = RECT{left, top, left + width, top + height};
+    const RECT shown = keptInWorkArea(asked_);
+    SetWindowPos(handle_, nullptr, shown.left, shown.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    placed_ = outerRect();
 }
-void TForm::setLeft(int left) { setOuter(dpi::scaled(left, dpi_), top(), outerWidth(), outerHeight()); }
-void TForm::setTop(int top) { setOuter(left(), dpi::scaled(top, dpi_), outerWidth(), outerHeight()); }
+
+RECT TForm::askedRect() const {
+    const RECT now = outerRect();
+    return EqualRect(&now, &placed_) ? asked_ : now;
+}
+
+void TForm::setLeft(int left) {
+    const RECT r = askedRect();
+    setOuter(dpi::scaled(left, dpi_), r.top, r.right - r.left, r.bottom - r.top);
+}
+void TForm::setTop(int top) {
+    const RECT r = askedRect();
+    setOuter(r.left, dpi::scaled(top, dpi_), r.right - r.left, r.bottom - r.top);
+}
 void TForm::setOuterWidth(int width) {
-    setOuter(left(), top(), scaledOuter(width, &RECT::left, &RECT::right), outerHeight());
+    const RECT r = askedRect();
+    setOuter(r.left, r.top, scaledOuter(width, &RECT::left, &RECT::right), r.bottom - r.top);
 }
 void TForm::setOuterHeight(int height) {
-    setOuter(left(), top(), outerWidth(), scaledOuter(height, &RECT::top, &RECT::bottom));
+    const RECT r = askedRect();
+    setOuter(r.left, r.top, r.right - r.left, scaledOuter(height, &RECT::top, &RECT::bottom));
 }
 
 // The design's outer length less its frame at 96 DPI is the client's,
@@ -102,8 +121,20 @@ void TForm::setBorderIcons(int icons) {
     applyStyle();
 }
 
+bool TForm::clientFilled() const {
+    return std::any_of(components_.begin(), components_.end(), [](const auto& component) {
+        const auto* control = dynamic_cast<const TControl*>(component.get());
+        return control && control->align() == TControl::alClient;
+    });
+}
+
+void TForm::alignmentChanged() { applyStyle(); }
+
 void TForm::applyStyle() {
-    LONG style = GetWindowLongW(handle_, GWL_STYLE) & ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    LONG style = GetWindowLongW(handle_, GWL_STYLE) & ~(WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME);
+    // A row of fixed controls only shows empty space when made larger; what
+    // fills the client follows any size.
+    if (clientFilled()) style |= WS_THICKFRAME;
     if (borderIcons_ & biSystemMenu) {
         style |= WS_SYSMENU;
         // Either box brings both buttons to the title bar; the one not
@@ -111,9 +142,13 @@ void TForm::applyStyle() {
         if (borderIcons_ & biMinimize) style |= WS_MINIMIZEBOX;
         if (borderIcons_ & biMaximize) style |= WS_MAXIMIZEBOX;
     }
-    SetWindowLongW(handle_, GWL_STYLE, style);
-    SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (style != GetWindowLongW(handle_, GWL_STYLE)) {
+        SetWindowLongW(handle_, GWL_STYLE, style);
+        // The outer rectangle stays; the client takes what the frame leaves.
+        SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        placed_ = outerRect();
+    }
     if (const HMENU menu = GetSystemMenu(handle_, FALSE)) {
         EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | ((style & WS_MAXIMIZEBOX) ? MF_ENABLED : MF_GRAYED));
         EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | ((style & WS_MINIMIZEBOX) ? MF_ENABLED : MF_GRAYED));
@@ -148,7 +183,8 @@ void TForm::show(int showCommand) {
             // The whole primary screen, the taskbar included, by the frame's real size.
             const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth()) / 2);
             const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight()) / 2);
-            setOuter(x, y, outerWidth(), outerHeight());
+            const RECT r = askedRect();
+            setOuter(x, y, r.right - r.left, r.bottom - r.top);
             position_ = poDesigned;  // nothing centres it again
         }
     }
@@ -276,6 +312,9 @@ LRESULT TForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         restoreFocus();
         return 0;
     case WM_SYSCOMMAND:
+        // Without a maximize box there is nothing to maximize, whoever asks
+        // (a window manager's menu or a double-click on its title bar).
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE && !(GetWindowLongW(handle_, GWL_STYLE) & WS_MAXIMIZEBOX)) return 0;
         // Minimizing the form minimizes the application, whose taskbar
         // button brings both back.
         if ((wParam & 0xFFF0) == SC_MINIMIZE && application().mainForm() == this) {

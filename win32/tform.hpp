@@ -38,7 +38,10 @@ public:
     // Each takes effect at once, in the design's pixels (96 DPI) scaled to
     // the window's DPI. An outer size keeps its client area in proportion:
     // the frame is the system's own at that DPI, so its growth takes
-    // nothing from the client.
+    // nothing from the client. Where the place asked for would leave part
+    // of the window outside its monitor's work area, the window stands as
+    // near to it as lies inside; the place asked for is kept, so a later
+    // change that fits puts the window exactly there.
     void setLeft(int left);
     void setTop(int top);
     void setOuterWidth(int width);
@@ -70,6 +73,9 @@ public:
     void setTabOrder(TControl* first, TControl* second);
 
     void adopt(TComponent* component);
+    // A control now fills the client area, or no longer does. Only then can
+    // the user resize the window: the frame follows what it holds.
+    void alignmentChanged();
     // A control that had the keyboard is being disabled or hidden: the
     // keyboard goes on to the next control that can take it, or stays with
     // the form.
@@ -79,6 +85,10 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void setOuter(int left, int top, int width, int height);
+    // The outer rectangle asked for last, unless the window was moved or
+    // resized since by someone else (the user): then where it is.
+    [[nodiscard]] RECT askedRect() const;
+    [[nodiscard]] bool clientFilled() const;
     [[nodiscard]] int scaledOuter(int length96, LONG RECT::*low, LONG RECT::*high) const;
     void dpiChanged(UINT dpi, const RECT& suggested);
     void applyStyle();
@@ -94,6 +104,8 @@ private:
     int fontPixelHeight_ = 11;
     Position position_ = poDesigned;
     int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    RECT asked_{0, 0, 0, 0};
+    RECT placed_{0, 0, 0, 0};
     bool shown_ = false;
     bool closed_ = false;
     HWND lastFocus_ = nullptr;

@@ -10,16 +10,24 @@ namespace widgets {
 
 class TOpenDialog : public TComponent {
 public:
-    // The file-name buffer the dialog gets, in characters, terminator included.
-    static constexpr int kMaxFile = 260;
+    // The file-name buffer the dialog gets, in characters, terminator
+    // included: the longest path Windows allows, so that a file deep in
+    // folders can be chosen.
+    static constexpr int kMaxFile = 32767;
 
     explicit TOpenDialog(TForm* owner) : TComponent(owner) {}
 
     // Shows the dialog, modal over the program's windows. True when the user
     // chose a file; fileName() is then its full path (UTF-8), a name typed
-    // without an extension completed by withDefaultExtension. On cancel or
-    // any failure of the dialog nothing changes.
+    // without an extension completed by withDefaultExtension. On cancel
+    // nothing changes. When the system's dialog fails to hand over a name
+    // (one it cannot return, say), nothing changes either, and the error
+    // thrown says why, for the error box.
     bool execute();
+
+    // The error box's text for the system's reason (CommDlgExtendedError)
+    // when the dialog could not hand over a name.
+    static std::string failureText(unsigned long failure);
 
     [[nodiscard]] const std::string& title() const noexcept { return title_; }
     void setTitle(const std::string& title) { title_ = title; }

@@ -23,10 +23,18 @@ constexpr COLORREF kBar = RGB(68, 68, 138);
 constexpr COLORREF kSilver = RGB(192, 192, 192);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-// The compact window's client at 96 DPI: its row of Start and the gauge.
+// The compact window's row of Start and the gauge at 96 DPI.
 constexpr int kRowWidth = 345, kRowHeight = 22;
-// The frame at 96 DPI, from the designed outer size around that row.
+// The sizeable frame at 96 DPI, from the designed outer size around that
+// row: the results window's. The compact window's fixed frame is thinner,
+// and its client has that much more room than the row, as the outer size holds.
 constexpr int kFrameWidth = 353 - kRowWidth, kFrameHeight = 49 - kRowHeight;
+
+// The frame a window of `window`'s style has at 96 DPI.
+RECT designFrameOf(HWND window) {
+    return widgets::dpi::frameAt(DWORD(GetWindowLongW(window, GWL_STYLE)), DWORD(GetWindowLongW(window, GWL_EXSTYLE)),
+                                 widgets::dpi::kDesign);
+}
 
 struct DpiForm : ::testing::Test {
     void SetUp() override {
@@ -99,8 +107,9 @@ LONG heightOf(HFONT font) {
 
 TEST_F(DpiForm, CompactRowKeepsItsDesignScaled) {
     const RECT c = client();
-    expectScaled(c.right, kRowWidth, "client width");
-    expectScaled(c.bottom, kRowHeight, "client height");
+    const RECT frame = designFrameOf(form->handle());
+    expectScaled(c.right, 353 - frame.left - frame.right, "client width");
+    expectScaled(c.bottom, 49 - frame.top - frame.bottom, "client height");
     // Start and the gauge side by side, whole, within the client.
     const RECT start = form->v->bounds(), gauge = form->pro->bounds();
     EXPECT_EQ(start.left, 0);
@@ -204,8 +213,15 @@ TEST_F(DpiForm, ResultsWindowAndItsRows) {
     ASSERT_TRUE(form->m2->isVisible());
     RECT frame;
     GetWindowRect(form->handle(), &frame);
-    EXPECT_EQ(frame.left, scaled(120, dpi));
-    EXPECT_EQ(frame.top, scaled(75, dpi));
+    // At 120, 75 scaled, unless that would leave part of it off the screen
+    // (DpiPlacement tests where it goes then).
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (scaled(120, dpi) + frame.right - frame.left <= screen.right) {
+        EXPECT_EQ(frame.left, scaled(120, dpi));
+    }
+    if (scaled(75, dpi) + frame.bottom - frame.top <= screen.bottom) {
+        EXPECT_EQ(frame.top, scaled(75, dpi));
+    }
     const RECT c = client();
     expectScaled(c.right, 550 - kFrameWidth, "the results window's client width");
     expectScaled(c.bottom, 400 - kFrameHeight, "the results window's client height");

@@ -117,9 +117,9 @@ TEST_F(FormFixture, CentredOnlyAtTheFirstShow) {
     EXPECT_EQ(frame().top, 20);
 }
 
-TEST_F(FormFixture, SizeableWithMaximizeGreyedInTitleBarAndSystemMenu) {
+TEST_F(FormFixture, FixedFrameWithMaximizeGreyedInTitleBarAndSystemMenu) {
     const LONG style = GetWindowLongW(form->handle(), GWL_STYLE);
-    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "the compact window keeps its shape";
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX) << "without it the title bar's button is greyed";
@@ -236,7 +236,7 @@ TEST_F(FormFixture, OpenDialogAsDescribedRemembersNameAndFilter) {
     EXPECT_EQ(form->op->defaultExt(), "*.txt;*.sub");
     EXPECT_EQ(r.defaultExt, L"");
     EXPECT_EQ(r.initialDir, L"");
-    EXPECT_EQ(r.maxFile, 260u);
+    EXPECT_EQ(r.maxFile, 32767u);
     EXPECT_EQ(r.owner, form->handle());
     EXPECT_TRUE(r.flags & OFN_EXPLORER);
     EXPECT_TRUE(r.flags & OFN_HIDEREADONLY);

@@ -3,6 +3,9 @@
 # (Windows' own frames and focus), driven by keys sent to the X screen as a
 # user would type them: Start by each of its keys, a run through the real
 # open dialog, the question's keys, the clipboard after a run as X sees it.
+# Then under openbox, where each window is an X window the window manager
+# frames: the compact window's fixed size, and the keyboard after the
+# window manager minimizes the program and brings it back.
 # Screenshots of each state go into the folder given.
 #
 #   window_test.sh ORBELIN.EXE WINE_SESSION_DIR SCREENSHOT_DIR
@@ -17,7 +20,14 @@ wine_session_use "$session"
 WAIT=${WAIT:-60}
 mkdir -p "$shots"
 work=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-window-test.XXXXXX")
-trap 'stop_program; rm -rf "$work"' EXIT
+WM_PID=
+stop_wm() {
+    [[ -n $WM_PID ]] || return 0
+    kill "$WM_PID" 2>/dev/null || true
+    wait "$WM_PID" 2>/dev/null || true
+    WM_PID=
+}
+trap 'stop_program; stop_wm; rm -rf "$work"' EXIT
 
 failures=0
 fail() {
@@ -160,6 +170,101 @@ cmp -s "$work/expected" "$work/four.sub.clean" || fail "Yes did not save after S
 start_program
 press alt+F4
 ends || fail "closing the compact window did not end the program"
+
+# 6. Under openbox. The form's X window is its client area; the application's
+# window, of no size, is the one the window manager lists (its taskbar entry).
+wm_ready() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+    [[ -n $check ]] && [[ $(xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"$check"* ]]
+}
+wm_ready_or_gone() { wm_ready || ! kill -0 "$WM_PID" 2>/dev/null; }
+start_openbox() {
+    # Super+M maximizes, as the title bar's button or a double-click on it would.
+    cat >"$work/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+    <keybind key="W-m"><action name="ToggleMaximize"/></keybind>
+  </keyboard>
+</openbox_config>
+XML
+    openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+    WM_PID=$!
+    wait_for wm_ready_or_gone && wm_ready
+}
+# The one visible window of that exact name.
+window_named() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | head -n 1; }
+window_shown() { [[ -n $(window_named "$1") ]]; }
+active_window() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{print $NF}'; }
+is_active() { [[ $(printf '0x%x' "$1") == "$(active_window)" ]]; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+hidden() { ! viewable "$1"; }
+size_of() { xwininfo -id "$1" 2>/dev/null | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+# minimize_and_restore WINDOW APPLICATION HOW: the window manager minimizes
+# the form, then brings the program back by its listed window, as a taskbar
+# click does; the form must be active again.
+minimize_and_restore() {
+    xdotool windowminimize "$1"
+    wait_for hidden "$1" || fail "the window manager did not minimize the form ($3)"
+    xdotool windowactivate "$2" 2>/dev/null || true
+    wait_for viewable "$1" || fail "the form did not come back ($3)"
+    wait_for is_active "$1" || fail "the form is not active after the restore ($3)"
+}
+
+printf '%s' "$subtitle" >"$work/six.sub"
+stop_program
+if ! start_openbox; then
+    fail "openbox did not start ($(tail -n 2 "$work/openbox.log"))"
+else
+    (cd "$work" && exec wine "$exe" </dev/null >>"$work/wine.log" 2>&1) &
+    WINE_DESKTOP_PID=$!
+    if ! wait_for window_shown "Orbelin 1.0"; then
+        fail "no compact window under openbox"
+    else
+        form=$(window_named "Orbelin 1.0")
+        app=$(window_named "Orbelin")
+        wait_for is_active "$form" || fail "the compact window is not active under openbox"
+        compact_size=$(size_of "$form")
+        press super+m
+        sleep 1 # a maximize would be done by now; nothing else to wait for
+        [[ $(size_of "$form") == "$compact_size" ]] ||
+            fail "the compact window took the window manager's maximize: $compact_size became $(size_of "$form")"
+        hints=$(xprop -id "$form" WM_NORMAL_HINTS)
+        [[ $hints == *"minimum size: ${compact_size/x/ by }"* && $hints == *"maximum size: ${compact_size/x/ by }"* ]] ||
+            fail "the window manager may resize the compact window: $hints"
+        minimize_and_restore "$form" "$app" "before a run"
+        press s
+        wait_for window_shown "Deschide fiserul Subtitrat...." || fail "S after the restore showed no open dialog"
+        xdotool type --delay 30 "$(windows_path "$work/six.sub")"
+        press Return
+        wait_for window_shown "six.sub - Orbelin 1.0" || fail "no results window under openbox"
+        results=$(window_named "six.sub - Orbelin 1.0")
+        wait_for is_active "$results" || fail "the results window is not active under openbox"
+        press Tab Down Down ctrl+c
+        wait_for clipboard_is "How are you?" || fail "under openbox Tab, Down, Ctrl+C copied \"$(clipboard)\""
+        for round in 1 2 3; do
+            minimize_and_restore "$results" "$app" "after a run, round $round"
+            # Down moves on from the second line to the last, Up back again.
+            if ((round % 2)); then keys=(Down ctrl+c) expected="Bye."; else keys=(Up ctrl+c) expected="How are you?"; fi
+            # A copy left from before must not pass for this one.
+            printf 'nothing copied' | xclip -selection clipboard
+            press "${keys[@]}"
+            wait_for clipboard_is "$expected" ||
+                fail "after restore $round ${keys[*]} copied \"$(clipboard)\", not \"$expected\": no keyboard"
+        done
+        shot openbox-results
+        press alt+F4
+        wait_for window_shown "Confirm" || fail "Alt+F4 under openbox showed no question"
+        press n
+        wait_for stopped || fail "No under openbox did not end the program"
+    fi
+fi
+stop_program
+stop_wm
 
 if ((failures)); then
     echo "$failures check(s) failed; screenshots in $shots, Wine's output in $work/wine.log" >&2

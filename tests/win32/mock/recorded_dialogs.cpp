@@ -1,6 +1,9 @@
 #include "recorded_dialogs.hpp"
 
+#include <algorithm>
 #include <utility>
+
+#include <cderr.h>
 
 #include "system_dialogs.hpp"
 
@@ -36,13 +39,16 @@ UINT_PTR CALLBACK recordingHook(HWND child, UINT message, WPARAM, LPARAM lParam)
 }  // namespace
 
 std::function<void(HWND)> RecordedDialogs::onOpenDialogShown;
+DWORD RecordedDialogs::failNextOpenWith = 0;
+std::optional<std::wstring> RecordedDialogs::answerNextOpenWith;
+DWORD RecordedDialogs::openBufferLimit = 0;
 
 int DialogSeam::messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
     messageBoxes().push_back({owner, caption, text, flags});
     return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
 }
 
-bool DialogSeam::openFile(OPENFILENAMEW& request) {
+OpenFileOutcome DialogSeam::openFile(OPENFILENAMEW& request) {
     OpenFileRecord record;
     record.owner = request.hwndOwner;
     record.title = request.lpstrTitle ? request.lpstrTitle : L"";
@@ -54,6 +60,19 @@ bool DialogSeam::openFile(OPENFILENAMEW& request) {
     record.maxFile = request.nMaxFile;
     record.flags = request.Flags | OFN_ENABLEHOOK;  // as the dialog gets them
     openFiles().push_back(std::move(record));
+    if (const DWORD failure = std::exchange(RecordedDialogs::failNextOpenWith, 0)) return {false, failure};
+    if (const auto name = std::exchange(RecordedDialogs::answerNextOpenWith, std::nullopt)) {
+        if (name->size() >= request.nMaxFile) return {false, FNERR_BUFFERTOOSMALL};
+        std::copy(name->c_str(), name->c_str() + name->size() + 1, request.lpstrFile);
+        return {true, 0};
+    }
+    if (RecordedDialogs::openBufferLimit != 0 && request.nMaxFile > RecordedDialogs::openBufferLimit) {
+        OPENFILENAMEW shorter = request;
+        shorter.nMaxFile = RecordedDialogs::openBufferLimit;
+        const OpenFileOutcome outcome = showOpenDialog(shorter, recordingHook);
+        request.nFilterIndex = shorter.nFilterIndex;
+        return outcome;
+    }
     return showOpenDialog(request, recordingHook);
 }
 

@@ -4,6 +4,7 @@
 // each is recorded, and a test can act on the open dialog from inside it
 // (message boxes are answered through a CBT hook).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ class RecordedDialogs {
 public:
     // Called with the open dialog once it is laid out and placed.
     static std::function<void(HWND dialog)> onOpenDialogShown;
+    // When set, the next open dialog is recorded but not shown, and fails
+    // with this reason, as CommDlgExtendedError would give it.
+    static DWORD failNextOpenWith;
+    // When set, the next open dialog is recorded but not shown, and answers
+    // this name as the system's would: in the program's buffer if it fits
+    // there with its terminator, else failing with FNERR_BUFFERTOOSMALL.
+    // (Wine's own dialog cannot take a path past MAX_PATH.)
+    static std::optional<std::wstring> answerNextOpenWith;
+    // When not 0, the system's dialog gets at most this many characters of
+    // the program's name buffer, so that a test can make it run short.
+    static DWORD openBufferLimit;
     static std::vector<MessageBoxRecord> takeMessageBoxes();
     static std::vector<OpenFileRecord> takeOpenFiles();
 };
