@@ -1,12 +1,9 @@
 #include "accessible_gauge.hpp"
 
-#include "tgauge.hpp"
-
 namespace widgets {
 
-AccessibleGauge::AccessibleGauge(TGauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
-
-TGauge* AccessibleGauge::gauge() const { return static_cast<TGauge*>(widget()); }
+AccessibleGauge::AccessibleGauge(QWidget* gauge, const AccessibleValue& value)
+    : QAccessibleWidget(gauge, QAccessible::ProgressBar), value_(value) {}
 
 void* AccessibleGauge::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
@@ -14,14 +11,14 @@ void* AccessibleGauge::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QString AccessibleGauge::text(QAccessible::Text type) const {
-    if (type == QAccessible::Value) return gauge()->showText() ? gauge()->text() : QString();
+    if (type == QAccessible::Value) return value_.shownText();
     return QAccessibleWidget::text(type);
 }
 
-QVariant AccessibleGauge::currentValue() const { return gauge()->progress(); }
+QVariant AccessibleGauge::currentValue() const { return value_.current(); }
 
-QVariant AccessibleGauge::maximumValue() const { return gauge()->maxValue(); }
+QVariant AccessibleGauge::maximumValue() const { return value_.maximum(); }
 
-QVariant AccessibleGauge::minimumValue() const { return gauge()->minValue(); }
+QVariant AccessibleGauge::minimumValue() const { return value_.minimum(); }
 
 }  // namespace widgets

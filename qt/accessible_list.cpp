@@ -2,29 +2,26 @@
 
 #include <QWidget>
 
-#include "tcoollistbox.hpp"
-
 namespace widgets {
 
-AccessibleList::AccessibleList(TCoolListBox* list) : QAccessibleWidget(list, QAccessible::List) {}
+AccessibleList::AccessibleList(QWidget* list, AccessibleRows& rows)
+    : QAccessibleWidget(list, QAccessible::List), rows_(rows) {}
 
 AccessibleList::~AccessibleList() { forgetRows(); }
-
-TCoolListBox* AccessibleList::list() const { return static_cast<TCoolListBox*>(widget()); }
 
 void* AccessibleList::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
-int AccessibleList::childCount() const { return list()->rowCount(); }
+int AccessibleList::childCount() const { return rows().rowCount(); }
 
 QAccessibleInterface* AccessibleList::child(int index) const {
-    if (index < 0 || index >= list()->rowCount()) return nullptr;
-    const auto known = rows_.constFind(index);
-    if (known != rows_.cend()) return QAccessible::accessibleInterface(*known);
-    auto* row = new AccessibleRow(list(), index);
-    rows_.insert(index, QAccessible::registerAccessibleInterface(row));
+    if (index < 0 || index >= rows().rowCount()) return nullptr;
+    const auto known = madeRows_.constFind(index);
+    if (known != madeRows_.cend()) return QAccessible::accessibleInterface(*known);
+    auto* row = new AccessibleRow(widget(), rows(), index);
+    madeRows_.insert(index, QAccessible::registerAccessibleInterface(row));
     return row;
 }
 
@@ -34,43 +31,43 @@ int AccessibleList::indexOfChild(const QAccessibleInterface* child) const {
 }
 
 QAccessibleInterface* AccessibleList::childAt(int x, int y) const {
-    const QPoint inView = list()->viewport()->mapFromGlobal(QPoint(x, y));
-    return child(list()->itemAt(inView));
+    const QPoint inView = rows().rowView()->mapFromGlobal(QPoint(x, y));
+    return child(rows().rowAt(inView));
 }
 
 QAccessibleInterface* AccessibleList::focusChild() const {
-    return list()->hasFocus() ? child(list()->currentRow()) : nullptr;
+    return widget()->hasFocus() ? child(rows().currentRow()) : nullptr;
 }
 
 QAccessibleInterface* AccessibleList::cellAt(int row, int column) const { return column == 0 ? child(row) : nullptr; }
 
-int AccessibleList::selectedCellCount() const { return list()->itemIndex() >= 0 ? 1 : 0; }
+int AccessibleList::selectedCellCount() const { return rows().selectedRow() >= 0 ? 1 : 0; }
 
 QList<QAccessibleInterface*> AccessibleList::selectedCells() const {
-    if (list()->itemIndex() < 0) return {};
-    return {child(list()->itemIndex())};
+    if (rows().selectedRow() < 0) return {};
+    return {child(rows().selectedRow())};
 }
 
 int AccessibleList::selectedRowCount() const { return selectedCellCount(); }
 
-int AccessibleList::rowCount() const { return list()->rowCount(); }
+int AccessibleList::rowCount() const { return rows().rowCount(); }
 
 QList<int> AccessibleList::selectedRows() const {
-    if (list()->itemIndex() < 0) return {};
-    return {list()->itemIndex()};
+    if (rows().selectedRow() < 0) return {};
+    return {rows().selectedRow()};
 }
 
-bool AccessibleList::isRowSelected(int row) const { return row >= 0 && row == list()->itemIndex(); }
+bool AccessibleList::isRowSelected(int row) const { return row >= 0 && row == rows().selectedRow(); }
 
 bool AccessibleList::selectRow(int row) {
-    if (row < 0 || row >= list()->rowCount()) return false;
-    list()->setItemIndex(row);
+    if (row < 0 || row >= rows().rowCount()) return false;
+    rows().selectRow(row);
     return true;
 }
 
 bool AccessibleList::unselectRow(int row) {
     if (!isRowSelected(row)) return false;
-    list()->setItemIndex(-1);
+    rows().selectRow(-1);
     return true;
 }
 
@@ -81,13 +78,13 @@ void AccessibleList::modelChange(QAccessibleTableModelChangeEvent*) {
 }
 
 void AccessibleList::forgetRows() {
-    for (const QAccessible::Id id : std::as_const(rows_)) QAccessible::deleteAccessibleInterface(id);
-    rows_.clear();
+    for (const QAccessible::Id id : std::as_const(madeRows_)) QAccessible::deleteAccessibleInterface(id);
+    madeRows_.clear();
 }
 
-AccessibleRow::AccessibleRow(TCoolListBox* list, int row) : list_(list), row_(row) {}
+AccessibleRow::AccessibleRow(QWidget* list, AccessibleRows& rows, int row) : list_(list), rows_(rows), row_(row) {}
 
-bool AccessibleRow::isValid() const { return list_ && row_ < list_->rowCount(); }
+bool AccessibleRow::isValid() const { return rows() && row_ < rows()->rowCount(); }
 
 QWindow* AccessibleRow::window() const { return list_ ? list_->window()->windowHandle() : nullptr; }
 
@@ -97,13 +94,13 @@ QAccessibleInterface* AccessibleRow::parent() const {
 
 QString AccessibleRow::text(QAccessible::Text type) const {
     if (!isValid() || type != QAccessible::Name) return {};
-    return list_->rowText(row_, kMaxTextBytes);
+    return rows_.rowText(row_, kMaxTextBytes);
 }
 
 QRect AccessibleRow::rect() const {
     if (!isValid()) return {};
-    const QRect inView = list_->itemRect(row_);
-    return {list_->viewport()->mapToGlobal(inView.topLeft()), inView.size()};
+    const QRect inView = rows_.rowRect(row_);
+    return {rows_.rowView()->mapToGlobal(inView.topLeft()), inView.size()};
 }
 
 QAccessible::State AccessibleRow::state() const {
@@ -115,8 +112,8 @@ QAccessible::State AccessibleRow::state() const {
     state.selectable = true;
     state.focusable = true;
     state.selected = isSelected();
-    state.focused = list_->hasFocus() && list_->currentRow() == row_;
-    if (!list_->itemRect(row_).intersects(list_->viewport()->rect())) {
+    state.focused = list_->hasFocus() && rows_.currentRow() == row_;
+    if (!rows_.rowRect(row_).intersects(rows_.rowView()->rect())) {
         state.invisible = true;
         state.offscreen = true;
     }
@@ -128,6 +125,6 @@ void* AccessibleRow::interface_cast(QAccessible::InterfaceType type) {
     return nullptr;
 }
 
-bool AccessibleRow::isSelected() const { return isValid() && list_->itemIndex() == row_; }
+bool AccessibleRow::isSelected() const { return isValid() && rows_.selectedRow() == row_; }
 
 }  // namespace widgets

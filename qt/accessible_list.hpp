@@ -6,16 +6,37 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
+#include <QRect>
+#include <QString>
+#include <cstddef>
 
 #include "screen_reader_text.hpp"
 
 namespace widgets {
 
-class TCoolListBox;
+// What a list shows a screen reader of itself. Rows are numbered from 0;
+// -1 stands for none.
+class AccessibleRows {
+public:
+    virtual ~AccessibleRows() = default;
+    [[nodiscard]] virtual int rowCount() const = 0;
+    // A row's text as shown, cut after `maxBytes` bytes with an ellipsis.
+    [[nodiscard]] virtual QString rowText(int row, std::size_t maxBytes) const = 0;
+    // The row the keyboard works on.
+    [[nodiscard]] virtual int currentRow() const = 0;
+    [[nodiscard]] virtual int selectedRow() const = 0;
+    virtual void selectRow(int row) = 0;
+    // The widget the rows are drawn in; rectangles and points are in its
+    // coordinates.
+    [[nodiscard]] virtual QWidget* rowView() const = 0;
+    [[nodiscard]] virtual QRect rowRect(int row) const = 0;
+    [[nodiscard]] virtual int rowAt(QPoint inView) const = 0;
+};
 
 class AccessibleList : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit AccessibleList(TCoolListBox* list);
+    // `rows` is `list` seen as rows; both go together.
+    AccessibleList(QWidget* list, AccessibleRows& rows);
     ~AccessibleList() override;
 
     void* interface_cast(QAccessible::InterfaceType type) override;
@@ -48,10 +69,12 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
 private:
-    [[nodiscard]] TCoolListBox* list() const;
+    [[nodiscard]] AccessibleRows& rows() const { return rows_; }
     void forgetRows();
 
-    mutable QHash<int, QAccessible::Id> rows_;
+    AccessibleRows& rows_;
+
+    mutable QHash<int, QAccessible::Id> madeRows_;
 };
 
 class AccessibleRow : public QAccessibleInterface, public QAccessibleTableCellInterface {
@@ -60,7 +83,7 @@ public:
     // megabyte line would only clog the bus.
     static constexpr std::size_t kMaxTextBytes = components::kMaxNameBytes;
 
-    AccessibleRow(TCoolListBox* list, int row);
+    AccessibleRow(QWidget* list, AccessibleRows& rows, int row);
 
     [[nodiscard]] bool isValid() const override;
     [[nodiscard]] QObject* object() const override { return nullptr; }
@@ -87,7 +110,11 @@ public:
     [[nodiscard]] QAccessibleInterface* table() const override { return parent(); }
 
 private:
-    QPointer<TCoolListBox> list_;
+    // The rows while their list lives, else null.
+    [[nodiscard]] AccessibleRows* rows() const { return list_ ? &rows_ : nullptr; }
+
+    QPointer<QWidget> list_;
+    AccessibleRows& rows_;
     int row_;
 };
 

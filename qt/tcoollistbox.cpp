@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "accessibility.hpp"
+#include "accessible_factory.hpp"
 #include "font_pixels.hpp"
 #include "line_text.hpp"
 #include "readable_text.hpp"
@@ -42,7 +42,7 @@ QColor readableOn(const QColor& text, const QColor& background) {
 }  // namespace
 
 TCoolListBox::TCoolListBox(QWidget* parent) : QAbstractScrollArea(parent) {
-    installAccessibleInterfaces();
+    installAccessibleFactory<TCoolListBox, &TCoolListBox::accessibleOf>();
     selColor_ = palette().color(QPalette::Highlight);
     setFocusPolicy(Qt::StrongFocus);
     // paintEvent covers every pixel of the viewport.
@@ -118,6 +118,8 @@ QColor TCoolListBox::selectedTextColor() const {
     return readableOn(palette().color(QPalette::HighlightedText), selColor_);
 }
 
+QAccessibleInterface* TCoolListBox::accessibleOf(TCoolListBox* list) { return new AccessibleList(list, *list); }
+
 void TCoolListBox::notifyAccessibleRowChange(int row, bool selected) {
     // Qt drops these at once when no assistive technology listens.
     if (selected && hasFocus()) {
@@ -128,6 +130,12 @@ void TCoolListBox::notifyAccessibleRowChange(int row, bool selected) {
     QAccessibleEvent selection(this, selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
     selection.setChild(row);
     QAccessible::updateAccessibility(&selection);
+}
+
+void TCoolListBox::notifyAccessibleRowsReset() {
+    // The lines were replaced: rows handed out before are void.
+    QAccessibleTableModelChangeEvent reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&reset);
 }
 
 void TCoolListBox::setAlign(Align align) {
@@ -371,7 +379,7 @@ void TCoolListBox::linesChanged() {
     // Anything but one appended line may have put other bytes where known ones were.
     if (longest_.noteChange(items_.count())) {
         longLines_.clear();
-        notifyAccessibleRowsReset(this);
+        notifyAccessibleRowsReset();
     }
     rangeStale_ = true;
     if (currentRow_ >= rowCount()) currentRow_ = -1;

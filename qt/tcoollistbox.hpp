@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "accessible_list.hpp"
 #include "glyph_advances.hpp"
 #include "list_geometry.hpp"
 #include "long_line.hpp"
@@ -19,7 +20,7 @@ class QPainter;
 
 namespace widgets {
 
-class TCoolListBox : public QAbstractScrollArea {
+class TCoolListBox final : public QAbstractScrollArea, private AccessibleRows {
     Q_OBJECT
     Q_PROPERTY(int itemHeight READ itemHeight WRITE setItemHeight)
     Q_PROPERTY(QColor color READ color WRITE setColor)
@@ -65,13 +66,13 @@ public:
     [[nodiscard]] int itemAt(QPoint viewportPos) const;
     // A row's rectangle in viewport coordinates (it may lie outside the view).
     [[nodiscard]] QRect itemRect(int row) const;
-    [[nodiscard]] int rowCount() const noexcept;
+    [[nodiscard]] int rowCount() const noexcept override;
     // The row the keyboard works on and the focus rectangle marks: the
     // selected one, or the first row while none has been selected. -1 when empty.
-    [[nodiscard]] int currentRow() const noexcept;
+    [[nodiscard]] int currentRow() const noexcept override;
     // A row's text as shown; a longer line is cut after `maxBytes` bytes
     // and ends in an ellipsis.
-    [[nodiscard]] QString rowText(int row, std::size_t maxBytes) const;
+    [[nodiscard]] QString rowText(int row, std::size_t maxBytes) const override;
 
     // The colours text is drawn in: the palette's, unless they would be hard
     // to read on the list's own background or selection colour.
@@ -97,6 +98,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    [[nodiscard]] static QAccessibleInterface* accessibleOf(TCoolListBox* list);
+    // AccessibleRows, besides the rows' count, text and current row above
+    [[nodiscard]] int selectedRow() const override { return itemIndex(); }
+    void selectRow(int row) override { setItemIndex(row); }
+    [[nodiscard]] QWidget* rowView() const override { return viewport(); }
+    [[nodiscard]] QRect rowRect(int row) const override { return itemRect(row); }
+    [[nodiscard]] int rowAt(QPoint inView) const override { return itemAt(inView); }
+
     void linesChanged();
     void copySelectedRow() const;
     void paintRow(QPainter& painter, int row, int y, double textLeft, bool& widened);
@@ -104,6 +113,7 @@ private:
     [[nodiscard]] GlyphAdvances& advances() const;
     void forgetMeasurements();
     void notifyAccessibleRowChange(int row, bool selected);
+    void notifyAccessibleRowsReset();
     void ensureScrollRange();
     void findLongestLine();
     void updateHorizontalRange();

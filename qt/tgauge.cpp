@@ -4,16 +4,18 @@
 #include <QFontInfo>
 #include <QPainter>
 
-#include "accessibility.hpp"
+#include "accessible_factory.hpp"
 #include "font_pixels.hpp"
 
 namespace widgets {
 
 TGauge::TGauge(QWidget* parent) : QWidget(parent) {
-    installAccessibleInterfaces();
+    installAccessibleFactory<TGauge, &TGauge::accessibleOf>();
     // paintEvent covers every pixel; nothing needs clearing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
+
+QAccessibleInterface* TGauge::accessibleOf(TGauge* gauge) { return new AccessibleGauge(gauge, *gauge); }
 
 void TGauge::showChange() {
     repaintNow();

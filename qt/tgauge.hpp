@@ -5,11 +5,12 @@
 #include <QColor>
 #include <QWidget>
 
+#include "accessible_gauge.hpp"
 #include "repainting_gauge.hpp"
 
 namespace widgets {
 
-class TGauge : public QWidget, public components::RepaintingGauge<TGauge> {
+class TGauge : public QWidget, public components::RepaintingGauge<TGauge>, private AccessibleValue {
     Q_OBJECT
     Q_PROPERTY(int minValue READ minValue WRITE setMinValue)
     Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue)
@@ -45,6 +46,13 @@ protected:
 
 private:
     friend class components::RepaintingGauge<TGauge>;
+    [[nodiscard]] static QAccessibleInterface* accessibleOf(TGauge* gauge);
+    // AccessibleValue
+    [[nodiscard]] int minimum() const override { return minValue(); }
+    [[nodiscard]] int maximum() const override { return maxValue(); }
+    [[nodiscard]] int current() const override { return progress(); }
+    [[nodiscard]] QString shownText() const override { return showText_ ? text() : QString(); }
+
     // Repaints at once and tells a screen reader.
     void showChange();
     void repaintNow();

@@ -1,6 +1,7 @@
 // What a screen reader finds: the result list as a list of rows made on
 // demand, the gauge as a progress bar, and the events that tell of changes.
 #include <QAccessible>
+#include <QPushButton>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ private slots:
     void longLinesReachTheReaderCut();
     void gaugeIsAProgressBar_data();
     void gaugeIsAProgressBar();
+    void eachWidgetAnswersOnlyForItself();
 };
 
 void AccessibilityTest::listIsAListOfItsLines() {
@@ -141,6 +143,19 @@ void AccessibilityTest::gaugeIsAProgressBar() {
     QCOMPARE(value->minimumValue().toInt(), 0);
     QCOMPARE(value->maximumValue().toInt(), 200);
     QCOMPARE(bar->text(QAccessible::Value), text);
+}
+
+void AccessibilityTest::eachWidgetAnswersOnlyForItself() {
+    // Both widgets have told Qt how to reach them; each must still be
+    // itself, and any other widget keeps what Qt gives it.
+    TGauge gauge;
+    TCoolListBox list;
+    QPushButton button(QStringLiteral("OK"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&gauge)->role(), QAccessible::ProgressBar);
+    QVERIFY(QAccessible::queryAccessibleInterface(&gauge)->valueInterface());
+    QCOMPARE(QAccessible::queryAccessibleInterface(&list)->role(), QAccessible::List);
+    QVERIFY(QAccessible::queryAccessibleInterface(&list)->tableInterface());
+    QCOMPARE(QAccessible::queryAccessibleInterface(&button)->role(), QAccessible::Button);
 }
 
 QTEST_MAIN(AccessibilityTest)
