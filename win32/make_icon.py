@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the program's icon into a Windows .ico (256 pixels as PNG; 48, 32 and 16 as DIBs):
-the design of app/icon/orbelin.svg redone with plain Python (the cross
+the design of qt/icon/orbelin.svg redone with plain Python (the cross
 build has no SVG renderer), a subtitle card in the gauge's blue whose pair
 of timing braces lifts off the first line. The braces are drawn as strokes, not from a font.
 At 16 pixels a scaled drawing blurs the braces into a smudge, so that size is
