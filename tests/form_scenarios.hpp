@@ -104,8 +104,12 @@ inline std::string withFolder(const std::string& text, const FormDriver& driver)
 
 inline std::string joined(const std::vector<std::string>& texts) {
     std::string all = "[";
-    for (const std::string& t : texts) all += (all.size() > 1 ? "|" : "") + t.substr(0, 80);
-    return all + "]";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) all += '|';
+        all.append(texts[i], 0, 80);
+    }
+    all += ']';
+    return all;
 }
 
 }  // namespace scenario_detail
@@ -209,6 +213,7 @@ inline std::vector<FormScenario> formScenarios() {
          .tabReachesTheList = true,
          .closes = {{.reply = Reply::No}},
          .output = FormFile{"film.sub.clean", std::nullopt}},
+        {.name = "ClosingBeforeAnyRunAsksNothing", .results = false, .percent = 0, .closes = {{}}},
         {.name = "ACancelledDialogChangesNothing",
          .presses = {{.choose = std::nullopt, .startEnabled = true, .sourceLines = 0}},
          .results = false,

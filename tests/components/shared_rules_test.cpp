@@ -17,6 +17,7 @@
 #include "line_edit.hpp"
 #include "program_title.hpp"
 #include "../platform_case.hpp"
+#include "../publish_cuts_cases.hpp"
 
 namespace {
 
@@ -42,6 +43,8 @@ struct MessageCase {
     std::string message;
     std::string shown;
 };
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorBoxText : public testing::TestWithParam<MessageCase> {};
 
@@ -243,18 +246,8 @@ public:
     mutable std::vector<std::string> published;
 };
 
-void cutThroughFirstBrace(LineEdit& ed, const char* line) {  // static text: the clipboard views it
-    ed.setText(line);
-    ed.setSelLength(ed.position("}"));
-    ed.cutToClipboard();
-}
-
-struct CutsCase {
-    const char* name;
-    std::vector<const char*> before;  // lines cut before the run
-    std::vector<const char*> run;     // lines cut during it
-    std::vector<std::string> published;
-};
+using orbelin::testing::CutsCase;
+using orbelin::testing::cutThroughFirstBrace;
 
 class PublishCuts : public testing::TestWithParam<CutsCase> {};
 
@@ -273,14 +266,8 @@ TEST_P(PublishCuts, TheLastPieceOfTheRunOnceAtItsEnd) {
     EXPECT_EQ(ed.published, c.published);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, PublishCuts,
-    testing::Values(CutsCase{"last_piece", {}, {"{1}x", "{2}y", "no cut"}, {"{2}"}},
-                    CutsCase{"nothing_cut", {}, {"no braces", "none"}, {}},
-                    CutsCase{"empty_run", {}, {}, {}},
-                    CutsCase{"a_cut_before_the_run_is_not_the_runs", {"{0}z"}, {"no braces"}, {}},
-                    CutsCase{"after_an_earlier_cut", {"{0}z"}, {"{5}w"}, {"{5}"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, PublishCuts, testing::ValuesIn(orbelin::testing::publishCutsCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PublishCutsOnError, ARunThatFailsPartWayStillPublishes) {
     RecordingEdit ed;
