@@ -111,13 +111,16 @@ public:
         return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
     }
     bool resultListCoversTheWindow() const override {
-        RECT client, list;
+        RECT client, list, outer;
         GetClientRect(form_.handle(), &client);
         GetClientRect(form_.m2->handle(), &list);
+        GetWindowRect(form_.m2->handle(), &outer);  // its scroll bar included
         const auto at = [&](LONG x, LONG y) { return ChildWindowFromPointEx(form_.handle(), POINT{x, y}, CWP_SKIPINVISIBLE); };
         return IsWindowVisible(form_.m2->handle()) && !IsWindowVisible(form_.m1->handle()) &&
-               list.right == client.right && list.bottom % 16 == 0 &&  // whole rows only
-               list.bottom > client.bottom - 16 && at(5, 5) == form_.m2->handle() &&
+               outer.right - outer.left == client.right && list.bottom % 16 == 0 &&  // whole rows only
+               // The system's integral height counts a horizontal scroll bar
+               // as a part row, so the strip below may be that much higher.
+               outer.bottom - outer.top > client.bottom - 16 - scrollBar() && at(5, 5) == form_.m2->handle() &&
                at(100, 10) == form_.m2->handle();
     }
     bool tabFocusesTheResultList() override {
@@ -127,6 +130,9 @@ public:
     }
 
 private:
+    int scrollBar() const {
+        return (GetWindowLongW(form_.m2->handle(), GWL_STYLE) & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    }
     static std::vector<std::string> texts(const MessageBoxes& boxes) {
         std::vector<std::string> all;
         for (const ShownBox& box : boxes.shown()) all.push_back(utf8(box.text));
