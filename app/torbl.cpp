@@ -4,17 +4,12 @@
 #include "line_edit.hpp"
 #include "message_dlg.hpp"
 #include "orbelin/cleaning_rule.hpp"
+#include "orbelin/cleaning_run.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/paths.hpp"
+#include "program_caption.hpp"
 
 TORBL* ORBL = nullptr;
-
-namespace {
-
-// The index of the line being cleaned.
-std::size_t lineCounter = 0;
-
-}  // namespace
 
 TORBL::TORBL() {
     setupUi(this);
@@ -35,12 +30,14 @@ void TORBL::ok(widgets::TObject* sender) {
     m2->items().reserve(m2->items().count() + m1->items().count());
 
     const components::PublishCutsAtEnd publishCuts(*ed);
-    for (lineCounter = 0; lineCounter < m1->items().count(); ++lineCounter) {
-        ed->setText(m1->items()[lineCounter], &m1->items().lines());
-        // An error in one line has been shown by then; it ends the run.
-        if (!f1->onFind(sender)) throw components::EAbort();
-        pro->setProgress(static_cast<int>(lineCounter + 1));
-    }
+    const bool finished = orbelin::cleanEveryLine(m1->items().count(), lineCounter_, [&](std::size_t line) {
+        ed->setText(m1->items()[line], &m1->items().lines());
+        if (!f1->onFind(sender)) return false;
+        pro->setProgress(static_cast<int>(line + 1));
+        return true;
+    });
+    // An error in one line has been shown by then; it ends the run.
+    if (!finished) throw components::EAbort();
 
     setTop(75);
     setLeft(120);
@@ -48,7 +45,7 @@ void TORBL::ok(widgets::TObject* sender) {
     setOuterWidth(550);
     m2->setAlign(widgets::TCoolListBox::alClient);
     m2->show();
-    setCaption(orbelin::fileNamePart(op->fileName()) + " - Orbelin 1.0");
+    setCaption(orbelin::fileNamePart(op->fileName()) + " - " ORBELIN_CAPTION);
 }
 
 void TORBL::f(widgets::TObject* /*sender*/) {
@@ -63,7 +60,7 @@ void TORBL::cl(widgets::TObject* /*sender*/) {
     if (v->isEnabled()) return;  // no file was ever loaded: nothing to save
     // A run that stopped part way has only half the lines: saving them would
     // replace a complete older file with a partial one.
-    if (lineCounter < m1->items().count()) return;
+    if (lineCounter_ < m1->items().count()) return;
     switch (widgets::messageDlg("Salvati Fisierul Subtitrat curatat ?", components::MsgDlgType::mtConfirmation,
                                 components::mbYes | components::mbNo | components::mbCancel)) {
         case components::mrCancel: throw components::EAbort();

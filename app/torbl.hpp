@@ -3,6 +3,8 @@
 // cleaning run, into a window showing the cleaned lines. One source for
 // every platform: each widget layer supplies the components, and its
 // ui_orbl.h creates them from the form description, orbl.ui.
+#include <cstddef>
+
 #include "tform.hpp"
 #include "ui_orbl.h"
 
@@ -30,6 +32,11 @@ public:
     void f(widgets::TObject* sender);
     // On close after a run: offers to save the cleaned lines.
     void cl(widgets::TObject* sender);
+
+private:
+    // The index of the line being cleaned; short of the source's count after
+    // a run that stopped part way.
+    std::size_t lineCounter_ = 0;
 };
 
 extern TORBL* ORBL;

@@ -22,7 +22,7 @@
 
 #include "application.hpp"
 #include "scripted_dialogs.hpp"
-#include "clean_whole_list.hpp"
+#include "orbelin/cleaning_run.hpp"
 #include "orbelin/line_file.hpp"
 #include "subtitle_text.hpp"
 #include "torbl.hpp"

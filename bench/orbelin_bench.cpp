@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "clean_whole_list.hpp"
+#include "orbelin/cleaning_run.hpp"
 #include "orbelin/cleaning_rule.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_list.hpp"

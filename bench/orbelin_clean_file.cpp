@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "clean_whole_list.hpp"
+#include "orbelin/cleaning_run.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_list.hpp"
 #include "process.hpp"

@@ -1,5 +1,7 @@
 #include "default_extension.hpp"
 
+#include "orbelin/paths.hpp"
+
 namespace widgets {
 
 std::vector<std::string> defaultExtensions(std::string_view text) {
@@ -18,8 +20,7 @@ std::vector<std::string> defaultExtensions(std::string_view text) {
 
 std::string withDefaultExtension(const std::string& chosen, std::string_view defaultExt,
                                  const std::function<bool(const std::string&)>& exists) {
-    const std::size_t nameStart = chosen.find_last_of("/\\");
-    const std::string_view name = std::string_view(chosen).substr(nameStart == std::string::npos ? 0 : nameStart + 1);
+    const std::string_view name = std::string_view(chosen).substr(orbelin::fileNameStart(std::string_view(chosen)));
     if (name.empty() || name.find('.') != std::string_view::npos || exists(chosen)) return chosen;
     for (const std::string& extension : defaultExtensions(defaultExt)) {
         std::string candidate = chosen + '.' + extension;

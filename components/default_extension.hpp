@@ -13,8 +13,8 @@ namespace widgets {
 // "*.txt;*.sub" gives txt and sub, "txt" gives txt; "*.*" or "" give none.
 [[nodiscard]] std::vector<std::string> defaultExtensions(std::string_view text);
 
-// A name that exists as typed, or whose file-name part (after the last '/'
-// or '\') holds a dot, is taken as typed. Otherwise the first of the default
+// A name that exists as typed, or whose file-name part (orbelin::fileNameStart)
+// holds a dot, is taken as typed. Otherwise the first of the default
 // extensions under which a file exists is added; when there is none the
 // name stays as typed, so that opening it reports the name the user gave.
 [[nodiscard]] std::string withDefaultExtension(const std::string& chosen, std::string_view defaultExt,

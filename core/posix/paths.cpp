@@ -2,9 +2,8 @@
 
 namespace orbelin {
 
-std::string fileNamePart(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// Only a slash ends a folder: a backslash or a colon is an ordinary
+// character of a name here.
+std::string_view folderSeparators() noexcept { return "/"; }
 
 }  // namespace orbelin

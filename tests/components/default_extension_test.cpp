@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "../platform_case.hpp"
 #include "default_extension.hpp"
 
 namespace {
@@ -22,7 +23,8 @@ struct Case {
     const char* name;
     std::string chosen;
     std::set<std::string> files;
-    std::string opened;
+    std::string opened;         // on every platform, or on POSIX systems when windowsOpened is given
+    std::string windowsOpened;  // where the platforms split a path differently
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -32,7 +34,8 @@ class TypedName : public ::testing::TestWithParam<Case> {};
 TEST_P(TypedName, Opens) {
     const Case& c = GetParam();
     const auto exists = [&](const std::string& path) { return c.files.count(path) > 0; };
-    EXPECT_EQ(widgets::withDefaultExtension(c.chosen, "*.txt;*.sub", exists), c.opened);
+    const std::string& opened = c.windowsOpened.empty() ? c.opened : orbelin::testing::onThisPlatform(c.opened, c.windowsOpened);
+    EXPECT_EQ(widgets::withDefaultExtension(c.chosen, "*.txt;*.sub", exists), opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,9 +46,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ExistsAsTyped", "/d/noext", {"/d/noext", "/d/noext.txt"}, "/d/noext"},
         Case{"NoneExistsStaysAsTyped", "C:\\d\\absent", {}, "C:\\d\\absent"},
         Case{"HasAnExtension", "/d/film.srt", {"/d/film.srt.txt"}, "/d/film.srt"},
-        Case{"DotInAFolderOnly", "C:\\d.v2\\film", {"C:\\d.v2\\film.sub"}, "C:\\d.v2\\film.sub"},
-        Case{"DotInAFolderOnlySlashes", "/d.v2/film", {"/d.v2/film.txt"}, "/d.v2/film.txt"},
-        Case{"FolderNameOnly", "/d/", {"/d/.txt"}, "/d/"}),
+        // A backslash is part of a name on POSIX systems, a forward slash on Windows.
+        Case{"DotInAFolderOnly", "C:\\d.v2\\film", {"C:\\d.v2\\film.sub"}, "C:\\d.v2\\film", "C:\\d.v2\\film.sub"},
+        Case{"DotInAFolderOnlySlashes", "/d.v2/film", {"/d.v2/film.txt"}, "/d.v2/film.txt", "/d.v2/film"},
+        Case{"DotAfterADrive", "C:film", {"C:film.txt"}, "C:film.txt"},
+        Case{"FolderNameOnly", "/d/", {"/d/.txt"}, "/d/", "/d/.txt"},
+        Case{"FolderNameOnlyBackslash", "C:\\d\\", {"C:\\d\\.txt"}, "C:\\d\\.txt", "C:\\d\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TypedName, WithoutDefaultExtensionStaysAsTyped) {

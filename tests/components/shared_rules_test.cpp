@@ -16,6 +16,8 @@
 #include "gauge_value.hpp"
 #include "line_edit.hpp"
 #include "program_title.hpp"
+#include "../platform_case.hpp"
+#include "../publish_cuts_cases.hpp"
 
 namespace {
 
@@ -41,6 +43,8 @@ struct MessageCase {
     std::string message;
     std::string shown;
 };
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorBoxText : public testing::TestWithParam<MessageCase> {};
 
@@ -176,28 +180,33 @@ std::u16string asciiLower(std::u16string s) {
 struct TitleCase {
     const char* name;
     std::u16string path;
-    std::u16string separators;
-    std::u16string title;
+    std::u16string posixTitle;  // only '/' ends a folder
+    std::u16string windowsTitle;  // '\\' ends a folder and ':' a drive
 };
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgramTitle : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(ProgramTitle, NameWithoutFolderAndFromTheFirstDotFirstLetterUpper) {
     const TitleCase& c = GetParam();
-    EXPECT_TRUE(programTitle(c.path, asciiUpper, asciiLower, c.separators) == c.title);
+    EXPECT_TRUE(programTitle(c.path, asciiUpper, asciiLower) == orbelin::testing::onThisPlatform(c.posixTitle, c.windowsTitle));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ProgramTitle,
-    testing::Values(TitleCase{"installed", u"/usr/bin/orbelin", u"/", u"Orbelin"},
-                    TitleCase{"windows_upper_case", u"C:\\Program Files\\x\\ORBELIN.EXE", u"\\/:", u"Orbelin"},
-                    TitleCase{"everything_from_the_first_dot_goes", u"d:\\orbelin.v2.exe", u"\\/:", u"Orbelin"},
-                    TitleCase{"a_dot_in_a_folder_is_no_dot_of_the_name", u"/opt/my.tools/ORBelin", u"/", u"Orbelin"},
-                    TitleCase{"drive_alone", u"c:orbelin.exe", u"\\/:", u"Orbelin"},
-                    TitleCase{"a_backslash_is_no_folder_on_linux", u"a\\B.x", u"/", u"A\\b"},
-                    TitleCase{"bare", u"x", u"/", u"X"},
-                    TitleCase{"only_an_extension", u"/bin/.hidden", u"/", u""},
-                    TitleCase{"empty", u"", u"/", u""}),
+    testing::Values(TitleCase{"installed", u"/usr/bin/orbelin", u"Orbelin", u"/usr/bin/orbelin"},
+                    TitleCase{"windows_upper_case", u"C:\\Program Files\\x\\ORBELIN.EXE", u"C:\\program files\\x\\orbelin", u"Orbelin"},
+                    TitleCase{"everything_from_the_first_dot_goes", u"d:\\orbelin.v2.exe", u"D:\\orbelin", u"Orbelin"},
+                    TitleCase{"a_dot_in_a_folder_is_no_dot_of_the_name", u"/opt/my.tools/ORBelin", u"Orbelin", u"/opt/my"},
+                    TitleCase{"a_dot_in_a_windows_folder", u"C:\\my.tools\\ORBelin", u"C:\\my", u"Orbelin"},
+                    TitleCase{"drive_alone", u"c:orbelin.exe", u"C:orbelin", u"Orbelin"},
+                    TitleCase{"a_backslash", u"a\\B.x", u"A\\b", u"B"},
+                    TitleCase{"a_forward_slash_on_windows", u"C:\\x/ORB.exe", u"Orb", u"X/orb"},
+                    TitleCase{"past_ascii_no_separator", u"/\u012F\u015C:ab", u"\u012F\u015C:ab", u"Ab"},
+                    TitleCase{"bare", u"x", u"X", u"X"},
+                    TitleCase{"only_an_extension", u"/bin/.hidden", u"", u"/bin/"},
+                    TitleCase{"empty", u"", u"", u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The find text's limit ----
@@ -248,18 +257,8 @@ public:
     mutable std::vector<std::string> published;
 };
 
-void cutThroughFirstBrace(LineEdit& ed, const char* line) {  // static text: the clipboard views it
-    ed.setText(line);
-    ed.setSelLength(ed.position("}"));
-    ed.cutToClipboard();
-}
-
-struct CutsCase {
-    const char* name;
-    std::vector<const char*> before;  // lines cut before the run
-    std::vector<const char*> run;     // lines cut during it
-    std::vector<std::string> published;
-};
+using orbelin::testing::CutsCase;
+using orbelin::testing::cutThroughFirstBrace;
 
 class PublishCuts : public testing::TestWithParam<CutsCase> {};
 
@@ -278,14 +277,8 @@ TEST_P(PublishCuts, TheLastPieceOfTheRunOnceAtItsEnd) {
     EXPECT_EQ(ed.published, c.published);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, PublishCuts,
-    testing::Values(CutsCase{"last_piece", {}, {"{1}x", "{2}y", "no cut"}, {"{2}"}},
-                    CutsCase{"nothing_cut", {}, {"no braces", "none"}, {}},
-                    CutsCase{"empty_run", {}, {}, {}},
-                    CutsCase{"a_cut_before_the_run_is_not_the_runs", {"{0}z"}, {"no braces"}, {}},
-                    CutsCase{"after_an_earlier_cut", {"{0}z"}, {"{5}w"}, {"{5}"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, PublishCuts, testing::ValuesIn(orbelin::testing::publishCutsCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PublishCutsOnError, ARunThatFailsPartWayStillPublishes) {
     RecordingEdit ed;

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "clean_whole_list.hpp"
+#include "orbelin/cleaning_run.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/text_search.hpp"
 #include "rule_cases.hpp"
@@ -49,6 +50,30 @@ TEST_P(EveryWayOfCleaning, AFileLoadedCleanedAndSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryWayOfCleaning, ::testing::ValuesIn(testing::ruleCases()),
                          [](const auto& info) { return info.param.name; });
+
+// The run's loop, as the form runs it: the counter starts at 0 whatever it
+// held, and a run that stops part way leaves it at the line that stopped it.
+TEST(CleaningRun, CountsFromZeroAndStopsWhereALineFails) {
+    struct RunCase {
+        std::size_t lines;
+        std::size_t failAt;  // lines: none fails
+        bool finished;
+        std::size_t counter;
+        std::vector<std::size_t> visited;
+    };
+    for (const RunCase& c : {RunCase{3, 3, true, 3, {0, 1, 2}}, RunCase{4, 2, false, 2, {0, 1, 2}},
+                             RunCase{0, 0, true, 0, {}}, RunCase{2, 0, false, 0, {0}}}) {
+        std::size_t counter = 7;  // what an earlier run left
+        std::vector<std::size_t> visited;
+        const bool finished = cleanEveryLine(c.lines, counter, [&](std::size_t line) {
+            visited.push_back(line);
+            return line != c.failAt;
+        });
+        EXPECT_EQ(finished, c.finished) << c.lines << " lines, failing at " << c.failAt;
+        EXPECT_EQ(counter, c.counter) << c.lines << " lines, failing at " << c.failAt;
+        EXPECT_EQ(visited, c.visited) << c.lines << " lines, failing at " << c.failAt;
+    }
+}
 
 TEST(CleaningRule, ResultIsASuffixOfTheLineWithOneCharacterOpener) {
     const std::string line = "{1}{2}text";

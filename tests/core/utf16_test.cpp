@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "clean_whole_list.hpp"
+#include "orbelin/cleaning_run.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/wtf8.hpp"

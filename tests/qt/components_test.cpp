@@ -9,6 +9,7 @@
 #include "line_text.hpp"
 #include "scripted_dialogs.hpp"
 #include "orbelin/line_list.hpp"
+#include "publish_cuts_cases.hpp"
 #include "tbutton.hpp"
 #include "tedit.hpp"
 #include "tfinddialog.hpp"
@@ -42,31 +43,28 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{1025}"));
     }
 
-    void theSystemClipboardGetsTheLastCutOnceAtTheEnd() {
-        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        TEdit ed;
-        {
-            const PublishCutsAtEnd publish(ed);
-            for (const char* line : {"{1}x", "{2}y", "no cut"}) {  // static text: the clipboard views it
-                ed.setText(line);
-                ed.setSelLength(ed.position("}"));
-                ed.cutToClipboard();
-                QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));  // not yet
-            }
-        }
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{2}"));
+    void theSystemClipboardGetsTheLastCutOnceAtTheEnd_data() {
+        QTest::addColumn<int>("index");
+        const auto cases = orbelin::testing::publishCutsCases();
+        for (std::size_t i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << int(i);
     }
 
-    void anEditorThatCutNothingLeavesTheSystemClipboardAlone() {
-        QGuiApplication::clipboard()->setText(QStringLiteral("theirs"));
+    // The shared cases, with Qt's clipboard as the system's.
+    void theSystemClipboardGetsTheLastCutOnceAtTheEnd() {
+        QFETCH(int, index);
+        const orbelin::testing::CutsCase c = orbelin::testing::publishCutsCases()[std::size_t(index)];
         TEdit ed;
+        for (const char* line : c.before) orbelin::testing::cutThroughFirstBrace(ed, line);
+        QGuiApplication::clipboard()->setText(QStringLiteral("theirs"));
         {
             const PublishCutsAtEnd publish(ed);
-            ed.setText("no braces");
-            ed.setSelLength(ed.position("}"));
-            ed.cutToClipboard();
+            for (const char* line : c.run) {
+                orbelin::testing::cutThroughFirstBrace(ed, line);
+                QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("theirs"));  // not yet
+            }
         }
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("theirs"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 c.published.empty() ? QStringLiteral("theirs") : QString::fromStdString(c.published.back()));
     }
 
     void linesAreShownDecodedButStoredAsBytes_data() {

@@ -1,8 +1,11 @@
 // The main form driven as a user would, on the offscreen platform, with its
-// dialogs answered by script.
+// dialogs answered by script: the shared scenarios (tests/form_scenarios.hpp)
+// through a Qt driver, then what only Qt shows (geometry, fonts, keys,
+// paints, the boxes' looks, POSIX file limits).
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -15,9 +18,8 @@
 #include "components.hpp"
 #include "event_handlers.hpp"
 #include "scripted_dialogs.hpp"
-#include "clean_whole_list.hpp"
-#include "orbelin/line_file.hpp"
-#include "rule_cases.hpp"
+#include "form_scenarios.hpp"
+#include "program_caption.hpp"
 #include "torbl.hpp"
 
 using widgets::ScriptedDialogs;
@@ -47,11 +49,76 @@ struct EventCounter : QObject {
     }
 };
 
-QStringList linesOf(const widgets::TStrings& items) {
-    QStringList lines;
-    for (std::size_t i = 0; i < items.count(); ++i) lines << items.displayText(i);
-    return lines;
-}
+// What the shared scenarios need of the Qt front end.
+class QtFormDriver : public orbelin::testing::FormDriver {
+public:
+    QtFormDriver(TORBL& form, const QTemporaryDir& dir) : form_(form), dir_(dir) {}
+
+    std::string pathOf(const std::string& name) const override {
+        return dir_.filePath(QString::fromStdString(name)).toStdString();
+    }
+    void write(const orbelin::testing::FormFile& file) override {
+        if (!file.bytes) {
+            QDir(dir_.path()).mkdir(QString::fromStdString(file.name));
+            return;
+        }
+        writeAll(QString::fromStdString(pathOf(file.name)), QByteArray::fromStdString(*file.bytes));
+    }
+    void removeFolder(const std::string& name) override { QDir(dir_.path()).rmdir(QString::fromStdString(name)); }
+    std::optional<std::string> read(const std::string& name) const override {
+        const QString path = QString::fromStdString(pathOf(name));
+        if (!QFileInfo(path).isFile()) return std::nullopt;
+        return readAll(path).toStdString();
+    }
+    void setClipboard(const std::string& text) override {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    }
+    std::string clipboard() const override { return QGuiApplication::clipboard()->text().toStdString(); }
+    std::vector<std::string> pressStart(const std::optional<std::string>& path) override {
+        ScriptedDialogs::queueOpenFile(path ? std::optional<QString>(QString::fromStdString(*path)) : std::nullopt);
+        form_.v->click();
+        return texts();
+    }
+    bool requestClose(const std::optional<orbelin::testing::Reply>& reply, std::vector<std::string>& shown) override {
+        using orbelin::testing::Reply;
+        if (reply) {
+            ScriptedDialogs::queueAnswer(*reply == Reply::Yes  ? QMessageBox::Yes
+                                         : *reply == Reply::No ? QMessageBox::No
+                                                               : QMessageBox::Cancel);
+        }
+        const bool closed = form_.close();
+        shown = texts();
+        return closed;
+    }
+    std::string caption() const override { return form_.caption().toStdString(); }
+    std::vector<int> frame() const override {
+        const QRect r = form_.frameGeometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+    bool resultListCoversTheWindow() const override {
+        const auto& list = *form_.m2;
+        return list.isVisible() && !form_.m1->isVisible() && list.geometry().topLeft() == QPoint(0, 0) &&
+               list.width() == form_.width() && form_.height() - list.height() >= 0 &&
+               form_.height() - list.height() < 16 &&  // whole rows only
+               form_.childAt(10, 10) == list.viewport() && form_.childAt(100, 10) == list.viewport();
+    }
+    bool tabFocusesTheResultList() override {
+        form_.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form_)) return false;
+        QTest::keyClick(form_.windowHandle(), Qt::Key_Tab);
+        return QApplication::focusWidget() == form_.m2;
+    }
+
+private:
+    static std::vector<std::string> texts() {
+        std::vector<std::string> all;
+        for (const MessageRequest& m : ScriptedDialogs::takeMessages()) all.push_back(m.text.toStdString());
+        return all;
+    }
+
+    TORBL& form_;
+    const QTemporaryDir& dir_;
+};
 
 }  // namespace
 
@@ -93,7 +160,7 @@ private slots:
 
     void compactWindowIsCreatedFromTheFormDescription() {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(form->caption(), QStringLiteral("Orbelin 1.0"));
+        QCOMPARE(form->caption(), QStringLiteral(ORBELIN_CAPTION));
         QCOMPARE(form->frameGeometry().size(), QSize(353, 49));
         QCOMPARE(form->frameGeometry().topLeft(),
                  QPoint((screen.width() - 353) / 2, (screen.height() - 49) / 2));
@@ -179,85 +246,98 @@ private slots:
         QCOMPARE(again[1].filterIndex, 1);
     }
 
-    void cleansTheWholeFileIntoTheResultsWindow() {
-        const QByteArray text = "{1025}{1090}Good evening.\r\n{25}Only one group\nNo codes here\r\r"
-                                "{1}{2}keep {this}\r\nHello} world}x\r\n\xBA\x9E{3}{4}\r\n";
-        writeAll(path("film.sub"), text);
-        runOn(path("film.sub"));
-
-        // Same lines as the core cleans them.
-        const orbelin::LineList source = orbelin::loadLineFile(path("film.sub").toStdString());
-        orbelin::LineList cleaned;
-        orbelin::cleanLines(source, cleaned);
-        QCOMPARE(form->m1->items().count(), source.size());
-        QCOMPARE(form->m2->items().count(), cleaned.size());
-        for (std::size_t i = 0; i < cleaned.size(); ++i) QCOMPARE(form->m2->items()[i], cleaned[i]);
-        QCOMPARE(linesOf(form->m2->items()),
-                 QStringList({"Good evening.", "Only one group", "No codes here", "", "keep {this}", "x", ""}));
-
-        QCOMPARE(form->caption(), QStringLiteral("film.sub - Orbelin 1.0"));
-        QCOMPARE(form->frameGeometry(), QRect(120, 75, 550, 400));
-        QVERIFY(!form->v->isEnabled());
-        QVERIFY(form->m2->isVisible());
-        QCOMPARE(form->m2->geometry().topLeft(), QPoint(0, 0));
-        QCOMPARE(form->m2->width(), form->width());
-        QVERIFY(form->height() - form->m2->height() < 16);  // whole rows only
-        QVERIFY(!form->m1->isVisible());
-        QCOMPARE(form->pro->percentDone(), 100);
-        // The last piece cut was the second one of the last line with braces,
-        // decoded like the list's lines.
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{4}"));
-        QCOMPARE(form->childAt(10, 10), form->m2->viewport());  // Start is covered
-    }
-
-    void everyRuleCaseCleansThroughTheForm_data() {
+    void scenario_data() {
         QTest::addColumn<int>("index");
-        const auto cases = orbelin::testing::ruleCases();
-        for (std::size_t i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name.c_str()) << int(i);
+        const auto scenarios = orbelin::testing::formScenarios();
+        for (std::size_t i = 0; i < scenarios.size(); ++i) QTest::newRow(scenarios[i].name.c_str()) << int(i);
     }
 
-    // Start, the open dialog, the load, the handler f for the line, the result list.
-    void everyRuleCaseCleansThroughTheForm() {
+    // The shared table of what the form does, as on every platform.
+    void scenario() {
         QFETCH(int, index);
-        const orbelin::testing::RuleCase c = orbelin::testing::ruleCases()[std::size_t(index)];
-        writeAll(path("case.sub"), QByteArray::fromStdString(c.line + "\r\n"));
-        QGuiApplication::clipboard()->setText(QStringLiteral("held before the run"));
-        runOn(path("case.sub"));
-        QCOMPARE(form->m2->items().count(), 1u);
-        QCOMPARE(std::string(form->m2->items()[0]), c.cleaned);
-        QCOMPARE(QGuiApplication::clipboard()->text(),
-                 c.clipboard ? QString::fromStdString(*c.clipboard) : QStringLiteral("held before the run"));
+        const orbelin::testing::FormScenario s = orbelin::testing::formScenarios()[std::size_t(index)];
+        QtFormDriver driver(*form, *dir);
+        const std::vector<std::string> faults = orbelin::testing::playScenario(s, *form, driver);
+        std::string all;
+        for (const std::string& fault : faults) all += "\n  " + fault;
+        QVERIFY2(faults.empty(), all.c_str());
     }
 
-    void anExistingFileWithoutExtensionOpensAsTyped() {
+    void theOpenDialogKeepsTheNameItOpened() {
         writeAll(path("noext"), "{1}{2}typed\r\n");
         runOn(path("noext"));
-        QCOMPARE(linesOf(form->m2->items()), QStringList({"typed"}));
         QCOMPARE(form->op->fileNameText(), path("noext"));
-    }
-
-    void aNameWithoutExtensionOpensTheFileWithADefaultExtension() {
+        form = std::make_unique<TORBL>();
         writeAll(path("oneline.sub"), "{1}{2}found\r\n");
         runOn(path("oneline"));
-        QCOMPARE(linesOf(form->m2->items()), QStringList({"found"}));
         QCOMPARE(form->op->fileNameText(), path("oneline.sub"));
-        QCOMPARE(form->caption(), QStringLiteral("oneline.sub - Orbelin 1.0"));
     }
 
-    void aMissingNameWithoutExtensionIsReportedAsTyped() {
-        runOn(path("absent"));
-        QCOMPARE(onlyMessageText(), QStringLiteral("Cannot open file %1.").arg(path("absent")));
-        QVERIFY(form->v->isEnabled());
+    void theErrorBoxIsTheStopBoxUnderTheApplicationsTitle() {
+        runOn(path("nope.sub"));
+        const auto messages = ScriptedDialogs::takeMessages();
+        QCOMPARE(messages.size(), 1u);
+        QCOMPARE(messages[0].caption, widgets::application()->title());
+        QCOMPARE(messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
-    void aUtf16FileOfOnlyItsMarkIsSavedAsItsMark() {
-        writeAll(path("mark.sub"), QByteArray("\xFF\xFE", 2));
-        runOn(path("mark.sub"));
-        QCOMPARE(form->m2->items().count(), 0u);
-        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
+    void theQuestionIsTheConfirmationBox_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << int(QMessageBox::Yes);
+        QTest::newRow("No") << int(QMessageBox::No);
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+    }
+
+    void theQuestionIsTheConfirmationBox() {
+        QFETCH(int, answer);
+        writeAll(path("s.sub"), "{1}{2}x\r\n");
+        runOn(path("s.sub"));
+        ScriptedDialogs::queueAnswer(QMessageBox::StandardButton(answer));
+        form->close();
+        const auto messages = ScriptedDialogs::takeMessages();
+        QCOMPARE(messages.size(), 1u);  // the question, and no error box (Cancel is silent)
+        QCOMPARE(messages[0].caption, QStringLiteral("Confirm"));
+        QCOMPARE(messages[0].icon, QMessageBox::Question);
+        QCOMPARE(messages[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(messages[0].defaultButton, QMessageBox::Yes);
+        QCOMPARE(messages[0].escapeButton, QMessageBox::Cancel);
+        if (answer != QMessageBox::Cancel) return;
+        ScriptedDialogs::queueAnswer(QMessageBox::No);
         QVERIFY(form->close());
-        QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
-        QCOMPARE(readAll(path("mark.sub.clean")), QByteArray("\xFF\xFE", 2));
+        ScriptedDialogs::takeMessages();
+    }
+
+    void theFailedSavesBoxIsTheStopBox() {
+        writeAll(path("f.sub"), "{1}{2}x\r\n");
+        runOn(path("f.sub"));
+        QVERIFY(QDir(dir->path()).mkdir("f.sub.clean"));
+        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
+        QVERIFY(!form->close());
+        const auto messages = ScriptedDialogs::takeMessages();
+        QCOMPARE(messages.size(), 2u);
+        QCOMPARE(messages[1].icon, QMessageBox::Critical);
+        QCOMPARE(messages[1].caption, widgets::application()->title());
+        ScriptedDialogs::queueAnswer(QMessageBox::No);
+        QVERIFY(form->close());
+        ScriptedDialogs::takeMessages();
+    }
+
+    void resizingKeepsTheResultListFillingTheWindow() {
+        writeAll(path("r.sub"), QByteArray("{1}{2}one\r\n").repeated(100));
+        runOn(path("r.sub"));
+        form->resize(700, 500);
+        QCOMPARE(form->m2->width(), 700);
+        QVERIFY(500 - form->m2->height() >= 0 && 500 - form->m2->height() < 16);
+        QCOMPARE(form->childAt(5, 5), form->m2->viewport());
+    }
+
+    void startIsLeftWithoutTheFocusAfterARun() {
+        writeAll(path("r.sub"), "{1}{2}one\r\n");
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        runOn(path("r.sub"));
+        QVERIFY(!form->v->hasFocus());
     }
 
     void anOutputLinkedToTheInputIsRefusedAndTheInputKept() {
@@ -274,6 +354,7 @@ private slots:
         QVERIFY(form->close());
         QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
     }
+
 
     void aFileSizeLimitIsShownAndTheWindowStays() {
         writeAll(path("big.sub"), QByteArray("{1}{2}a line that will not fit\r\n").repeated(1000));
@@ -301,49 +382,6 @@ private slots:
         QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
     }
 
-    void resultsListFillsTheWindowAndTakesTheFocusByTab() {
-        writeAll(path("r.sub"), QByteArray("{1}{2}one\r\n").repeated(100));
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        runOn(path("r.sub"));
-        QVERIFY(!form->v->hasFocus());
-
-        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form->m2);
-        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);  // Start can never be reached again
-        QCOMPARE(QApplication::focusWidget(), form->m2);
-
-        form->resize(700, 500);
-        QCOMPARE(form->m2->width(), 700);
-        QVERIFY(500 - form->m2->height() >= 0 && 500 - form->m2->height() < 16);
-        QCOMPARE(form->childAt(5, 5), form->m2->viewport());
-    }
-
-    void anEmptyFileStillGivesTheResultsWindow() {
-        writeAll(path("empty.txt"), "");
-        runOn(path("empty.txt"));
-        QCOMPARE(form->pro->maxValue(), 0);
-        QCOMPARE(form->pro->percentDone(), 0);
-        QCOMPARE(form->m2->items().count(), 0u);
-        QVERIFY(form->m2->isVisible());
-        QCOMPARE(form->caption(), QStringLiteral("empty.txt - Orbelin 1.0"));
-    }
-
-    void aOneLineFileFillsTheGauge() {
-        writeAll(path("one.sub"), "{1}{2}x");
-        runOn(path("one.sub"));
-        QCOMPARE(form->pro->maxValue(), 1);
-        QCOMPARE(form->pro->percentDone(), 100);
-    }
-
-    void aCancelledDialogChangesNothing() {
-        ScriptedDialogs::queueOpenFile(std::nullopt);
-        form->v->click();
-        QVERIFY(form->v->isEnabled());
-        QCOMPARE(form->caption(), QStringLiteral("Orbelin 1.0"));
-        QCOMPARE(form->frameGeometry().size(), QSize(353, 49));
-        QVERIFY(form->close());  // no question before a run
-    }
 
     void theFormIsDrawnOnceTheDialogClosesWithoutTakingInput() {
         QCoreApplication::processEvents();  // nothing left to paint
@@ -368,118 +406,6 @@ private slots:
         form->removeEventFilter(&counter);
     }
 
-    void aMissingFileIsReportedAndStartStaysEnabled() {
-        runOn(path("nope.sub"));
-        const auto messages = ScriptedDialogs::takeMessages();
-        QCOMPARE(messages.size(), 1u);
-        QCOMPARE(messages[0].caption, widgets::application()->title());
-        QCOMPARE(messages[0].text, QStringLiteral("Cannot open file %1.").arg(path("nope.sub")));
-        QCOMPARE(messages[0].icon, QMessageBox::Critical);
-        QCOMPARE(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QVERIFY(form->v->isEnabled());
-        QCOMPARE(form->m1->items().count(), 0u);
-
-        // Start can be pressed again, and this time it works.
-        writeAll(path("nope.sub"), "{1}{2}now\r\n");
-        runOn(path("nope.sub"));
-        QCOMPARE(linesOf(form->m2->items()), QStringList({"now"}));
-        QVERIFY(!form->v->isEnabled());
-    }
-
-    void aSourceListThatRefusesLinesLeavesStartEnabled() {
-        writeAll(path("three.sub"), "{1}{2}a\r\n{1}{2}b\r\n{1}{2}c\r\n");
-        form->m1->items().lines().setCapacityLimit(2);
-        runOn(path("three.sub"));
-        QCOMPARE(onlyMessageText(), QStringLiteral("Unable to insert a line."));
-        QVERIFY(form->v->isEnabled());
-        QCOMPARE(form->m1->items().count(), 0u);
-        QCOMPARE(form->m2->items().count(), 0u);
-
-        form->m1->items().lines().setCapacityLimit(3);
-        runOn(path("three.sub"));  // Start again starts over with a new load
-        QCOMPARE(linesOf(form->m2->items()), QStringList({"a", "b", "c"}));
-    }
-
-    void aRunThatFailsPartWayLeavesNothingToSave() {
-        writeAll(path("in.sub"), "{1}{2}a\r\n{1}{2}b\r\n{1}{2}c\r\n{1}{2}d\r\n");
-        writeAll(path("in.sub.clean"), "a complete older result\r\n");
-        form->m2->items().lines().setCapacityLimit(2);
-        runOn(path("in.sub"));
-        QCOMPARE(onlyMessageText(), QStringLiteral("Unable to insert a line."));
-        QVERIFY(!form->v->isEnabled());
-        QCOMPARE(form->frameGeometry().size(), QSize(353, 49));  // still compact
-        QCOMPARE(form->caption(), QStringLiteral("Orbelin 1.0"));
-        QVERIFY(!form->m2->isVisible());
-        QCOMPARE(form->pro->percentDone(), 50);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{2}"));
-
-        // Half the lines must not replace the whole older result: no question.
-        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
-        QVERIFY(form->close());
-        QCOMPARE(ScriptedDialogs::takeMessages().size(), 0u);
-        QCOMPARE(readAll(path("in.sub.clean")), QByteArray("a complete older result\r\n"));
-    }
-
-    void closingAsksOnceARunHappened_data() {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("closes");
-        QTest::addColumn<QByteArray>("saved");
-        QTest::newRow("Yes") << int(QMessageBox::Yes) << true << QByteArray("x\r\n\r\ny\r\n");
-        QTest::newRow("No") << int(QMessageBox::No) << true << QByteArray("previous");
-        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << QByteArray("previous");
-    }
-
-    void closingAsksOnceARunHappened() {
-        QFETCH(int, answer);
-        QFETCH(bool, closes);
-        QFETCH(QByteArray, saved);
-        writeAll(path("s.sub"), "{1}{2}x\n\n{3}y");
-        writeAll(path("s.sub.clean"), "previous");  // Yes replaces it without asking
-        runOn(path("s.sub"));
-
-        ScriptedDialogs::queueAnswer(QMessageBox::StandardButton(answer));
-        QCOMPARE(form->close(), closes);
-        const auto messages = ScriptedDialogs::takeMessages();
-        QCOMPARE(messages.size(), 1u);  // the question, and no error box (Cancel is silent)
-        QCOMPARE(messages[0].caption, QStringLiteral("Confirm"));
-        QCOMPARE(messages[0].icon, QMessageBox::Question);
-        QCOMPARE(messages[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        QCOMPARE(messages[0].defaultButton, QMessageBox::Yes);
-        QCOMPARE(messages[0].escapeButton, QMessageBox::Cancel);
-        QCOMPARE(readAll(path("s.sub.clean")), saved);
-        if (!closes) {
-            // The window stays as it was, and the next close asks again.
-            QVERIFY(form->isVisible());
-            QCOMPARE(form->m2->items().count(), 3u);
-            QCOMPARE(form->caption(), QStringLiteral("s.sub - Orbelin 1.0"));
-            ScriptedDialogs::queueAnswer(QMessageBox::No);
-            QVERIFY(form->close());
-            QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
-        }
-    }
-
-    void aFailedSaveKeepsTheWindowAndAsksAgain() {
-        writeAll(path("f.sub"), "{1}{2}x\r\n");
-        runOn(path("f.sub"));
-        QVERIFY(QDir(dir->path()).mkdir("f.sub.clean"));  // a folder where the output should go
-
-        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
-        QVERIFY(!form->close());
-        auto messages = ScriptedDialogs::takeMessages();
-        QCOMPARE(messages.size(), 2u);
-        QCOMPARE(messages[1].text, QStringLiteral("Cannot create file %1.").arg(path("f.sub.clean")));
-        QCOMPARE(messages[1].icon, QMessageBox::Critical);
-        QVERIFY(form->isVisible());
-        QCOMPARE(form->m2->items().count(), 1u);
-
-        QVERIFY(QDir(dir->path()).rmdir("f.sub.clean"));
-        ScriptedDialogs::queueAnswer(QMessageBox::Yes);
-        QVERIFY(form->close());
-        QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
-        QCOMPARE(readAll(path("f.sub.clean")), QByteArray("x\r\n"));
-    }
-
-    void closingBeforeAnyRunAsksNothing() { QVERIFY(form->close()); }
 };
 
 class ApplicationTest : public QObject {

@@ -19,6 +19,7 @@
 
 #include "application.hpp"
 #include "desktop_integration.hpp"
+#include "program_caption.hpp"
 #include "torbl.hpp"
 
 namespace {
@@ -93,7 +94,7 @@ private slots:
         // The program's own, not.
         QCOMPARE(dialogTitle, QStringLiteral("Deschide fiserul Subtitrat...."));
         QCOMPARE(dialogFilters.value(0), QStringLiteral("Subtitrari (*.txt *.sub)"));
-        QCOMPARE(form.windowTitle(), QStringLiteral("film.sub - Orbelin 1.0"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("film.sub - " ORBELIN_CAPTION));
 
         QString question, caption;
         QStringList answers;

@@ -1,13 +1,16 @@
 // The real main form, its run and its close, with the system's own dialogs
-// answered from inside the process.
+// answered from inside the process: the shared scenarios
+// (tests/form_scenarios.hpp) through a Win32 driver, then what only Windows
+// shows (the window's styles, the taskbar, the icon, keys, the dialogs).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../rule_cases.hpp"
+#include "../form_scenarios.hpp"
 #include "application.hpp"
+#include "program_caption.hpp"
 #include "recorded_dialogs.hpp"
 #include "test_support.hpp"
 #include "torbl.hpp"
@@ -60,6 +63,100 @@ struct FormFixture : ::testing::Test {
     std::unique_ptr<TORBL> form;
 };
 
+// What the shared scenarios need of the Win32 front end.
+class Win32FormDriver : public orbelin::testing::FormDriver {
+public:
+    Win32FormDriver(TORBL& form, const TempDir& dir) : form_(form), dir_(dir) {}
+
+    std::string pathOf(const std::string& name) const override { return utf8(dir_.path() + L"\\" + wide(name)); }
+    void write(const orbelin::testing::FormFile& file) override {
+        if (file.bytes) {
+            dir_.write(wide(file.name), *file.bytes);
+        } else {
+            CreateDirectoryW(wide(pathOf(file.name)).c_str(), nullptr);
+        }
+    }
+    void removeFolder(const std::string& name) override { RemoveDirectoryW(wide(pathOf(name)).c_str()); }
+    std::optional<std::string> read(const std::string& name) const override {
+        const DWORD attributes = GetFileAttributesW(wide(pathOf(name)).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+        return readFile(wide(pathOf(name)));
+    }
+    void setClipboard(const std::string& text) override { setClipboardText(wide(text)); }
+    std::string clipboard() const override { return utf8(clipboardText()); }
+    std::vector<std::string> pressStart(const std::optional<std::string>& path) override {
+        OpenDialogs dialogs({path ? OpenAnswer{wide(*path)} : OpenAnswer{}});
+        MessageBoxes boxes({Answer::Ok, Answer::Ok});
+        SendMessageW(form_.v->handle(), BM_CLICK, 0, 0);
+        if (dialogs.shown().size() != 1) return {"<the open dialog was shown " + std::to_string(dialogs.shown().size()) + " times>"};
+        return texts(boxes);
+    }
+    bool requestClose(const std::optional<orbelin::testing::Reply>& reply, std::vector<std::string>& shown) override {
+        using orbelin::testing::Reply;
+        std::vector<Answer> answers;
+        if (reply) {
+            answers = {*reply == Reply::Yes ? Answer::Yes : *reply == Reply::No ? Answer::No : Answer::Cancel,
+                       Answer::Ok};
+        }
+        MessageBoxes boxes(std::move(answers));
+        SendMessageW(form_.handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        pump();
+        shown = texts(boxes);
+        return form_.isClosed();
+    }
+    std::string caption() const override { return form_.caption(); }
+    std::vector<int> frame() const override {
+        RECT r;
+        GetWindowRect(form_.handle(), &r);
+        return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+    }
+    bool resultListCoversTheWindow() const override {
+        RECT client, list, outer;
+        GetClientRect(form_.handle(), &client);
+        GetClientRect(form_.m2->handle(), &list);
+        GetWindowRect(form_.m2->handle(), &outer);  // its scroll bar included
+        const auto at = [&](LONG x, LONG y) { return ChildWindowFromPointEx(form_.handle(), POINT{x, y}, CWP_SKIPINVISIBLE); };
+        return IsWindowVisible(form_.m2->handle()) && !IsWindowVisible(form_.m1->handle()) &&
+               outer.right - outer.left == client.right && list.bottom % 16 == 0 &&  // whole rows only
+               // The system's integral height counts a horizontal scroll bar
+               // as a part row, so the strip below may be that much higher.
+               outer.bottom - outer.top > client.bottom - 16 - scrollBar() && at(5, 5) == form_.m2->handle() &&
+               at(100, 10) == form_.m2->handle();
+    }
+    bool tabFocusesTheResultList() override {
+        MSG tab{form_.handle(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+        IsDialogMessageW(form_.handle(), &tab);
+        return GetFocus() == form_.m2->handle();
+    }
+
+private:
+    int scrollBar() const {
+        return (GetWindowLongW(form_.m2->handle(), GWL_STYLE) & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    }
+    static std::vector<std::string> texts(const MessageBoxes& boxes) {
+        std::vector<std::string> all;
+        for (const ShownBox& box : boxes.shown()) all.push_back(utf8(box.text));
+        return all;
+    }
+
+    TORBL& form_;
+    const TempDir& dir_;
+};
+
+class FormScenarios : public FormFixture, public ::testing::WithParamInterface<orbelin::testing::FormScenario> {};
+
+// The shared table of what the form does, as on every platform.
+TEST_P(FormScenarios, Play) {
+    Win32FormDriver driver(*form, dir);
+    const std::vector<std::string> faults = orbelin::testing::playScenario(GetParam(), *form, driver);
+    std::string all;
+    for (const std::string& fault : faults) all += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FormScenarios, ::testing::ValuesIn(orbelin::testing::formScenarios()),
+                         [](const auto& info) { return info.param.name; });
+
 std::wstring titleOfThisProgram() { return wide(widgets::application().title()); }
 
 // Keys typed on the keyboard, as the system delivers them: to the window
@@ -101,7 +198,7 @@ TEST_F(FormFixture, CompactWindowIsCentredWithItsOuterSize) {
     EXPECT_EQ(r.bottom - r.top, 49);
     EXPECT_EQ(r.left, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - 353) / 2));
     EXPECT_EQ(r.top, std::max(0, (GetSystemMetrics(SM_CYSCREEN) - 49) / 2));
-    EXPECT_EQ(form->caption(), "Orbelin 1.0");
+    EXPECT_EQ(form->caption(), ORBELIN_CAPTION);
     EXPECT_TRUE(IsWindowVisible(form->v->handle()));
     EXPECT_TRUE(IsWindowVisible(form->pro->handle()));
     EXPECT_FALSE(IsWindowVisible(form->m2->handle()));
@@ -281,57 +378,18 @@ TEST_F(FormFixture, TypedNameWithoutExtensionOpensTheFileWithADefaultExtension) 
         EXPECT_TRUE(boxes.shown().empty()) << (boxes.shown().empty() ? "" : utf8(boxes.shown()[0].text));
         ASSERT_EQ(form->m2->items().count(), 1u);
         EXPECT_EQ(form->m2->items()[0], "found");
-        EXPECT_EQ(form->caption(), "oneline.sub - Orbelin 1.0");
+        EXPECT_EQ(form->caption(), orbelin::testing::expectedCaption("oneline.sub"));
     }
 }
 
-TEST_F(FormFixture, MissingNameWithoutExtensionIsReportedAsTyped) {
-    const std::wstring missing = dir.path() + L"\\absent";
-    MessageBoxes boxes({Answer::Ok});
-    {
-        OpenDialogs dialogs({{missing}});
-        pressStart();
-    }
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, L"Cannot open file " + missing + L".");
-    EXPECT_TRUE(form->v->isEnabled());
-}
-
-TEST_F(FormFixture, RunShowsTheResultsWindow) {
-    setClipboardText(L"before");
-    const std::wstring path = dir.write(L"film.sub", "{1}{2}Good evening.\r\n{3}{4}How are you?\n{5}last");
-    runOn(path);
-    EXPECT_FALSE(form->v->isEnabled());
-    ASSERT_EQ(form->m2->items().count(), 3u);
-    EXPECT_EQ(form->m2->items()[0], "Good evening.");
-    EXPECT_EQ(form->m2->items()[1], "How are you?");
-    EXPECT_EQ(form->m2->items()[2], "last");
+// The list control and the gauge's own text after a run; resizing keeps
+// the list filling the window.
+TEST_F(FormFixture, AfterARunTheListControlHoldsTheLinesAndFollowsTheWindow) {
+    runOn(dir.write(L"film.sub", "{1}{2}Good evening.\r\n{3}{4}How are you?\n{5}last"));
     EXPECT_EQ(SendMessageW(form->m2->handle(), LB_GETCOUNT, 0, 0), 3);
-    EXPECT_EQ(form->caption(), "film.sub - Orbelin 1.0");
-    const RECT r = frame();
-    EXPECT_EQ(r.left, 120);
-    EXPECT_EQ(r.top, 75);
-    EXPECT_EQ(r.right - r.left, 550);
-    EXPECT_EQ(r.bottom - r.top, 400);
-    // The list fills the client area, cut to whole rows, over Start and the gauge.
-    RECT client, list;
-    GetClientRect(form->handle(), &client);
-    GetClientRect(form->m2->handle(), &list);
-    EXPECT_TRUE(IsWindowVisible(form->m2->handle()));
-    EXPECT_EQ(list.right, client.right);
-    EXPECT_EQ(list.bottom % 16, 0);
-    EXPECT_GT(list.bottom, client.bottom - 16);
-    EXPECT_EQ(ChildWindowFromPointEx(form->handle(), POINT{5, 5}, CWP_SKIPINVISIBLE), form->m2->handle());
-    EXPECT_EQ(ChildWindowFromPointEx(form->handle(), POINT{100, 10}, CWP_SKIPINVISIBLE), form->m2->handle());
-    EXPECT_EQ(clipboardText(), L"{5}") << "the last piece cut";
     EXPECT_EQ(form->pro->text(), L"100%");
-
-    // Tab reaches the list.
-    MSG tab{form->handle(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
-    IsDialogMessageW(form->handle(), &tab);
-    EXPECT_EQ(GetFocus(), form->m2->handle());
-    // Resizing keeps the list filling the window.
     form->setOuterWidth(700);
+    RECT client, list;
     GetClientRect(form->handle(), &client);
     GetClientRect(form->m2->handle(), &list);
     EXPECT_EQ(list.right, client.right);
@@ -398,12 +456,9 @@ TEST_F(FormFixture, KeyboardComesBackWhenTheApplicationWindowIsActivated) {
     EXPECT_EQ(GetFocus(), form->m2->handle()) << "after a run: the list";
 }
 
-TEST_F(FormFixture, RunOfAnEmptyFile) {
+TEST_F(FormFixture, AnEmptyFilesRunShowsTheGaugeAtZero) {
     runOn(dir.write(L"empty.txt", ""));
-    EXPECT_EQ(form->m2->items().count(), 0u);
-    EXPECT_EQ(form->caption(), "empty.txt - Orbelin 1.0");
     EXPECT_EQ(form->pro->text(), L"0%");
-    EXPECT_EQ(frame().right - frame().left, 550);
 }
 
 TEST_F(FormFixture, UnicodeNameAndUtf16Text) {
@@ -418,7 +473,7 @@ TEST_F(FormFixture, UnicodeNameAndUtf16Text) {
     runOn(path);
     ASSERT_EQ(form->m2->items().count(), 1u);
     EXPECT_EQ(form->m2->items().displayText(0), L"\u0219ir");
-    EXPECT_EQ(form->caption(), utf8(name) + " - Orbelin 1.0");
+    EXPECT_EQ(form->caption(), orbelin::testing::expectedCaption(utf8(name)));
     EXPECT_EQ(clipboardText(), L"{\u0103}");
     EXPECT_TRUE(closeWith({Answer::Yes}));
     std::string expected = "\xFF\xFE";
@@ -435,12 +490,6 @@ TEST_F(FormFixture, EightBitTextReachesTheClipboardInTheAnsiCodePage) {
     wchar_t expected[4] = {};
     MultiByteToWideChar(CP_ACP, 0, "{\xE9}", 3, expected, 4);
     EXPECT_EQ(clipboardText(), expected);
-}
-
-TEST_F(FormFixture, ClosingBeforeAnyRunAsksNothing) {
-    std::vector<ShownBox> shown;
-    EXPECT_TRUE(closeWith({}, &shown));
-    EXPECT_TRUE(shown.empty());
 }
 
 TEST(LinesOfTheForm, PathsBeyondTwoHundredSixtyCharacters) {
@@ -462,7 +511,8 @@ TEST(LinesOfTheForm, PathsBeyondTwoHundredSixtyCharacters) {
     EXPECT_EQ(readFile(path + L".clean"), "{1}{2}far away\r\n");
 }
 
-// The answers to the question after a run.
+// The question's look, and its answers by key and by the box's own close
+// (its buttons' answers are in the shared scenarios).
 struct CloseCase {
     const char* name;
     std::vector<Answer> answers;
@@ -503,59 +553,9 @@ TEST_P(CloseAnswers, QuestionDecides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseAnswers,
-                         ::testing::Values(CloseCase{"Yes", {Answer::Yes}, true, true},
-                                           CloseCase{"Enter", {Answer::Enter}, true, true},
-                                           CloseCase{"No", {Answer::No}, true, false},
-                                           CloseCase{"Cancel", {Answer::Cancel}, false, false},
+                         ::testing::Values(CloseCase{"Enter", {Answer::Enter}, true, true},
                                            CloseCase{"Escape", {Answer::Escape}, false, false},
                                            CloseCase{"CloseBox", {Answer::CloseBox}, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(FormFixture, FailedSaveShowsTheErrorAndKeepsTheWindow) {
-    const std::wstring path = dir.write(L"film.sub", "{1}{2}x\r\n");
-    CreateDirectoryW((path + L".clean").c_str(), nullptr);  // the output name is taken by a folder
-    runOn(path);
-    std::vector<ShownBox> shown;
-    EXPECT_FALSE(closeWith({Answer::Yes, Answer::Ok}, &shown));
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].caption, titleOfThisProgram());
-    EXPECT_EQ(shown[1].text, L"Cannot create file " + path + L".clean.");
-    EXPECT_TRUE(IsWindowVisible(form->handle()));
-    RemoveDirectoryW((path + L".clean").c_str());
-    EXPECT_TRUE(closeWith({Answer::Yes}));
-    EXPECT_EQ(readFile(path + L".clean"), "x\r\n");
-}
-
-TEST_F(FormFixture, YesReplacesAnExistingOutput) {
-    const std::wstring path = dir.write(L"film.sub", "{1}{2}new\r\n");
-    dir.write(L"film.sub.clean", "old old old\r\n");
-    runOn(path);
-    EXPECT_TRUE(closeWith({Answer::Yes}));
-    EXPECT_EQ(readFile(path + L".clean"), "new\r\n");
-}
-
-// The rule's table, each line run through the form.
-class RuleThroughForm : public FormFixture, public ::testing::WithParamInterface<orbelin::testing::RuleCase> {};
-
-TEST_P(RuleThroughForm, OneLine) {
-    const auto& c = GetParam();
-    setClipboardText(L"sentinel");
-    runOn(dir.write(L"line.sub", c.line + "\r\n"));
-    ASSERT_EQ(form->m2->items().count(), 1u);
-    EXPECT_EQ(std::string(form->m2->items()[0]), c.cleaned);
-    wchar_t expected[256] = {};
-    if (c.clipboard && c.clipboard->size() < 200)
-        MultiByteToWideChar(CP_ACP, 0, c.clipboard->data(), int(c.clipboard->size()), expected, 256);
-    if (!c.clipboard) {
-        EXPECT_EQ(clipboardText(), L"sentinel") << "nothing cut, nothing written";
-    } else if (c.clipboard->size() < 200) {
-        EXPECT_EQ(clipboardText(), expected);
-    } else {
-        EXPECT_EQ(clipboardText().size(), c.clipboard->size());
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Rule, RuleThroughForm, ::testing::ValuesIn(orbelin::testing::ruleCases()),
-                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "atomic_save.hpp"
 #include "core/stubs/windows/file_system.hpp"
 #include "helper_process.hpp"
-#include "clean_whole_list.hpp"
+#include "orbelin/cleaning_run.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "windows_files.hpp"

@@ -2,7 +2,7 @@
 // past the old 260-character limit, and the file-name part of a path.
 #include <gtest/gtest.h>
 
-#include "clean_whole_list.hpp"
+#include "orbelin/cleaning_run.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/paths.hpp"
 #include "wide_path.hpp"
