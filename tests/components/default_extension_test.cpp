@@ -24,7 +24,7 @@ struct Case {
     std::string chosen;
     std::set<std::string> files;
     std::string opened;         // on every platform, or on POSIX systems when windowsOpened is given
-    std::string windowsOpened;  // where the platforms split a path differently
+    std::string windowsOpened = {};  // where the platforms split a path differently
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
