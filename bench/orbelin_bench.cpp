@@ -23,6 +23,7 @@
 
 #include "orbelin/cleaning_run.hpp"
 #include "orbelin/cleaning_rule.hpp"
+#include "orbelin/line_editor.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_list.hpp"
 #include "orbelin/line_split.hpp"
@@ -90,8 +91,10 @@ void BM_CleanLine(benchmark::State& state) {
     const std::string_view line = kTypicalLines[state.range(0)];
     for (auto _ : state) {
         benchmark::DoNotOptimize(line.data());
-        const orbelin::CleanedLine cleaned = orbelin::cleanLine(line);
-        benchmark::DoNotOptimize(cleaned);
+        orbelin::LineEditor editor;
+        editor.setText(line);
+        orbelin::cleanInEditor(editor, {});
+        benchmark::DoNotOptimize(editor.tail().data());
     }
     state.SetLabel(kTypicalLabels[state.range(0)]);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));

@@ -152,11 +152,6 @@ void TCoolListBox::setFontPixelHeight(int pixels) { setFontPixelHeightOf(this, p
 
 int TCoolListBox::topIndex() const { return verticalScrollBar()->value(); }
 
-void TCoolListBox::setTopIndex(int row) {
-    ensureScrollRange();
-    verticalScrollBar()->setValue(row);
-}
-
 int TCoolListBox::itemAt(QPoint viewportPos) const {
     if (!viewport()->rect().contains(viewportPos)) return -1;
     const long long row = topIndex() + viewportPos.y() / itemHeight_;

@@ -61,7 +61,6 @@ public:
 
     // The first row in view.
     [[nodiscard]] int topIndex() const;
-    void setTopIndex(int row);
     // The row at a point of the viewport, -1 if there is none.
     [[nodiscard]] int itemAt(QPoint viewportPos) const;
     // A row's rectangle in viewport coordinates (it may lie outside the view).

@@ -1,4 +1,4 @@
-#include "orbelin/cleaning_rule.hpp"
+#include "clean_line.hpp"
 
 #include <gtest/gtest.h>
 

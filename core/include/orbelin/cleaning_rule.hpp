@@ -31,21 +31,4 @@ void cleanInEditor(Editor& editor, const Markers& markers) {
     }
 }
 
-struct CleanedLine {
-    // The cleaned line is head + tail; head is empty unless the opening
-    // marker is longer than one character, so usually the line is just tail,
-    // a suffix of the input.
-    std::string_view head;
-    std::string_view tail;
-    // The last non-empty piece that was cut (what the clipboard ends up
-    // holding); empty when nothing was cut.
-    std::string_view lastCut;
-
-    [[nodiscard]] bool isSuffix() const noexcept { return head.empty(); }
-    [[nodiscard]] std::string text() const { return std::string(head) + std::string(tail); }
-};
-
-// The rule as a function of the line alone. Views point into `line`.
-CleanedLine cleanLine(std::string_view line, const Markers& markers = {});
-
 }  // namespace orbelin
