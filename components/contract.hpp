@@ -1,8 +1,8 @@
 #pragma once
 // What the form (app/torbl.cpp) needs of each component, stated once for
-// both front ends. Each front end checks its classes against it
-// (qt/contract.cpp, win32/contract.cpp), so a component that drifts from
-// the other platform's fails to compile in its own folder, not in the form.
+// both front ends. Each component's header checks its class against it, so
+// a component that drifts from the other platform's fails to compile in its
+// own folder, not in the form.
 // `Sender` is the front end's TObject.
 #include <concepts>
 #include <string>

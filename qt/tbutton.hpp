@@ -4,6 +4,7 @@
 // while it has the focus.
 #include <QPushButton>
 
+#include "contract.hpp"
 #include "notify_event.hpp"
 
 namespace widgets {
@@ -22,5 +23,8 @@ protected:
 private:
     [[nodiscard]] QChar mnemonic() const;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::ButtonLike<TButton, TObject>);
 
 }  // namespace widgets

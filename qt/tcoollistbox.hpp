@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "contract.hpp"
 #include "accessible_list.hpp"
 #include "glyph_advances.hpp"
 #include "list_geometry.hpp"
@@ -150,5 +151,8 @@ private:
     mutable components::RecentLongLines<LongLine, components::kLongLinesKept> longLines_;
     mutable std::optional<GlyphAdvances> advances_;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::ListBoxLike<TCoolListBox>);
 
 }  // namespace widgets

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <string_view>
 
+#include "contract.hpp"
 #include "line_edit.hpp"
 
 namespace widgets {
@@ -24,5 +25,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::LineEditLike<TEdit>);
 
 }  // namespace widgets

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <string>
 
+#include "contract.hpp"
 #include "notify_event.hpp"
 
 namespace widgets {
@@ -27,5 +28,8 @@ private:
     QString findText_;
     std::string findBytes_;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::FindDialogLike<TFindDialog, TObject>);
 
 }  // namespace widgets

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <string>
 
+#include "contract.hpp"
 #include "frame_placer.hpp"
 #include "notify_event.hpp"
 
@@ -98,6 +99,9 @@ private:
     Position position_ = poDesigned;
     BorderIcons borderIcons_ = BorderIcons(biSystemMenu | biMinimize | biMaximize);
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::FormLike<TForm, TObject>);
 
 }  // namespace widgets
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include "contract.hpp"
 #include "accessible_gauge.hpp"
 #include "repainting_gauge.hpp"
 
@@ -63,5 +64,8 @@ private:
     QColor textColor_{Qt::black};
     bool showText_ = true;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::GaugeLike<TGauge>);
 
 }  // namespace widgets

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <string>
 
+#include "contract.hpp"
+
 namespace widgets {
 
 class TOpenDialog : public QWidget {
@@ -52,5 +54,8 @@ private:
     QString fileName_;
     int filterIndex_ = 1;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::OpenDialogLike<TOpenDialog>);
 
 }  // namespace widgets

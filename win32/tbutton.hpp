@@ -2,6 +2,7 @@
 // A push button: the system's own, with a caption whose & marks its key.
 #include <string>
 
+#include "contract.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {
@@ -20,5 +21,8 @@ public:
 
     void command(int code) override;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::ButtonLike<TButton, TObject>);
 
 }  // namespace widgets

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "contract.hpp"
 #include "accessible.hpp"
 #include "list_geometry.hpp"
 #include "long_line.hpp"
@@ -113,5 +114,8 @@ private:
     mutable components::RecentLongLines<LongLine, components::kLongLinesKept> longLines_;
     AccessibleObject accessible_{*this};
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::ListBoxLike<TCoolListBox>);
 
 }  // namespace widgets

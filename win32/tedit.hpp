@@ -3,6 +3,7 @@
 // edit control's selection and cut) in a hidden single-line edit control.
 #include <string_view>
 
+#include "contract.hpp"
 #include "line_edit.hpp"
 #include "tcontrol.hpp"
 
@@ -22,5 +23,8 @@ public:
 private:
     bool shown_ = true;  // as created; changed only through setVisible
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::LineEditLike<TEdit>);
 
 }  // namespace widgets

@@ -3,6 +3,7 @@
 // event, which its owner fires directly.
 #include <string>
 
+#include "contract.hpp"
 #include "find_text.hpp"
 #include "tcontrol.hpp"
 
@@ -23,5 +24,8 @@ public:
 private:
     std::string findText_;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::FindDialogLike<TFindDialog, TObject>);
 
 }  // namespace widgets

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contract.hpp"
 #include "notify_event.hpp"
 #include "tcontrol.hpp"
 #include "win32.hpp"
@@ -111,5 +112,8 @@ private:
     HWND lastFocus_ = nullptr;
     std::vector<std::unique_ptr<TComponent>> components_;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::FormLike<TForm, TObject>);
 
 }  // namespace widgets

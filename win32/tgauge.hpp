@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "contract.hpp"
 #include "accessible.hpp"
 #include "repainting_gauge.hpp"
 #include "tcontrol.hpp"
@@ -53,5 +54,8 @@ private:
     HFONT font_ = nullptr;
     AccessibleObject accessible_{*this};
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::GaugeLike<TGauge>);
 
 }  // namespace widgets

@@ -4,6 +4,7 @@
 // filter between uses.
 #include <string>
 
+#include "contract.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {
@@ -52,5 +53,8 @@ private:
     std::string fileName_;
     int filterIndex_ = 1;
 };
+
+// What the form needs of it: components/contract.hpp.
+static_assert(components::OpenDialogLike<TOpenDialog>);
 
 }  // namespace widgets
