@@ -10,6 +10,7 @@
 
 #include "../form_scenarios.hpp"
 #include "application.hpp"
+#include "form_fixture.hpp"
 #include "program_caption.hpp"
 #include "recorded_dialogs.hpp"
 #include "test_support.hpp"
@@ -24,19 +25,7 @@ namespace {
 
 constexpr wchar_t kQuestion[] = L"Salvati Fisierul Subtitrat curatat ?";
 
-struct FormFixture : ::testing::Test {
-    void SetUp() override {
-        widgets::RecordedDialogs::takeMessageBoxes();
-        widgets::RecordedDialogs::takeOpenFiles();
-        form = std::make_unique<TORBL>();
-        form->show();
-        pump();
-    }
-    void TearDown() override {
-        form.reset();
-        pump();
-    }
-
+struct FormFixture : testing_windows::ShownForm {
     // Presses Start with the open dialog answering `path`.
     void runOn(const std::wstring& path, std::vector<Answer> boxes = {}) {
         OpenDialogs dialogs({{path}});
@@ -44,7 +33,6 @@ struct FormFixture : ::testing::Test {
         pressStart();
         ASSERT_EQ(dialogs.shown().size(), 1u);
     }
-    void pressStart() { SendMessageW(form->v->handle(), BM_CLICK, 0, 0); }
     // A close request, as from the title bar; true if the form closed.
     bool closeWith(std::vector<Answer> answers, std::vector<ShownBox>* shown = nullptr) {
         MessageBoxes boxes(std::move(answers));
@@ -59,8 +47,6 @@ struct FormFixture : ::testing::Test {
         return r;
     }
 
-    TempDir dir;
-    std::unique_ptr<TORBL> form;
 };
 
 // What the shared scenarios need of the Win32 front end.

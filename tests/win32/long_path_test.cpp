@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "application.hpp"
+#include "form_fixture.hpp"
 #include "recorded_dialogs.hpp"
 #include "test_support.hpp"
 #include "topendialog.hpp"
@@ -20,22 +21,13 @@ using namespace testing_windows;
 
 namespace {
 
-struct LongPathForm : ::testing::Test {
-    void SetUp() override {
-        widgets::RecordedDialogs::takeMessageBoxes();
-        widgets::RecordedDialogs::takeOpenFiles();
-        form = std::make_unique<TORBL>();
-        form->show();
-        pump();
-    }
+struct LongPathForm : testing_windows::ShownForm {
     void TearDown() override {
         widgets::RecordedDialogs::failNextOpenWith = 0;
         widgets::RecordedDialogs::answerNextOpenWith.reset();
         widgets::RecordedDialogs::openBufferLimit = 0;
-        form.reset();
-        pump();
+        ShownForm::TearDown();
     }
-    void pressStart() { SendMessageW(form->v->handle(), BM_CLICK, 0, 0); }
     // A folder in the test's folder whose full path has at least `length`
     // characters, made one folder at a time.
     std::wstring deepFolder(std::size_t length) const {
@@ -47,8 +39,6 @@ struct LongPathForm : ::testing::Test {
         return folder;
     }
 
-    TempDir dir;
-    std::unique_ptr<TORBL> form;
 };
 
 TEST_F(LongPathForm, DialogGetsTheLongestPathWindowsAllows) {
