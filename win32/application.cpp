@@ -5,7 +5,6 @@
 #include "event_handlers.hpp"
 #include "program_title.hpp"
 #include "text.hpp"
-#include "tform.hpp"
 #include "win32.hpp"
 
 namespace widgets {
@@ -53,7 +52,7 @@ HWND topOwnedWindow(HWND owner) {
     return search.found;
 }
 
-void passActivation(HWND window, TForm* form) {
+void passActivation(HWND window, MainWindow* form) {
     if (IsIconic(window) || GetActiveWindow() != window) return;  // still minimized, or someone took it since
     HWND target = GetLastActivePopup(window);
     if (target == window || !canBeActivated(target)) target = form ? form->handle() : topOwnedWindow(window);
@@ -62,7 +61,7 @@ void passActivation(HWND window, TForm* form) {
 }
 
 LRESULT CALLBACK applicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    TForm* form = application().mainForm();
+    MainWindow* form = application().mainForm();
     switch (message) {
     case WM_ACTIVATE:
     case WM_SETFOCUS:
@@ -137,7 +136,7 @@ HWND TApplication::handle() {
     return handle_;
 }
 
-int TApplication::run(TForm& mainForm, int showCommand) {
+int TApplication::run(MainWindow& mainForm, int showCommand) {
     mainForm_ = &mainForm;
     ShowWindow(handle(), SW_SHOWNOACTIVATE);
     mainForm.show(showCommand == SW_SHOWDEFAULT ? SW_SHOWNORMAL : showCommand);

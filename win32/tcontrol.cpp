@@ -1,15 +1,14 @@
 #include "tcontrol.hpp"
 
 #include "dpi.hpp"
-#include "tform.hpp"
 
 namespace widgets {
 
-TComponent::TComponent(TForm* owner) : owner_(owner) {
+TComponent::TComponent(ComponentOwner* owner) : owner_(owner) {
     if (owner_) owner_->adopt(this);
 }
 
-TControl::TControl(TForm* owner, const wchar_t* windowClass, DWORD style, DWORD exStyle)
+TControl::TControl(ComponentOwner* owner, const wchar_t* windowClass, DWORD style, DWORD exStyle)
     : TComponent(owner), windowClass_(windowClass) {
     create(windowClass, style, exStyle, RECT{0, 0, 0, 0});
 }

@@ -55,7 +55,7 @@ private:
 
 }  // namespace
 
-TCoolListBox::TCoolListBox(TForm* owner)
+TCoolListBox::TCoolListBox(ComponentOwner* owner)
     : TControl(owner, L"LISTBOX",
                WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA |
                    LBS_NOTIFY | LBS_NOINTEGRALHEIGHT) {

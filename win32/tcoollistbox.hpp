@@ -26,7 +26,7 @@ public:
     // A row named to a screen reader is cut after this many bytes.
     static constexpr std::size_t kMaxNameBytes = components::kMaxNameBytes;
 
-    explicit TCoolListBox(TForm* owner);
+    explicit TCoolListBox(ComponentOwner* owner);
     ~TCoolListBox() override;
 
     [[nodiscard]] TStrings& items() noexcept { return items_; }

@@ -5,7 +5,7 @@
 
 namespace widgets {
 
-TEdit::TEdit(TForm* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL) {}
+TEdit::TEdit(ComponentOwner* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL) {}
 
 void TEdit::setText(std::string_view line, const orbelin::LineList* source) {
     components::LineEdit::setText(line, source);

@@ -260,10 +260,10 @@ void TForm::closeRequested() {
 LRESULT CALLBACK TForm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* form = static_cast<TForm*>(GetPropW(window, L"TForm"));
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
-    return form->handle(message, wParam, lParam);
+    return form->handleMessage(message, wParam, lParam);
 }
 
-LRESULT TForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         if (lParam) {

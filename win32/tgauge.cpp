@@ -29,7 +29,7 @@ const wchar_t* gaugeClass() {
 
 }  // namespace
 
-TGauge::TGauge(TForm* owner) : TControl(owner, gaugeClass(), WS_VISIBLE) {
+TGauge::TGauge(ComponentOwner* owner) : TControl(owner, gaugeClass(), WS_VISIBLE) {
     SetWindowLongPtrW(handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TGauge::windowProc));
     updateFont();
 }
