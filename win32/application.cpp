@@ -1,5 +1,6 @@
 #include "application.hpp"
 
+#include "app_messages.hpp"
 #include "dialog_seam.hpp"
 #include "error_box.hpp"
 #include "event_handlers.hpp"
@@ -25,15 +26,8 @@ std::wstring programPath() {
     }
 }
 
-// Posted to the application's window when it was activated or given the
-// keyboard, to pass both on once the windows it owns are back on screen.
-constexpr UINT kPassActivation = WM_APP + 1;
-
 bool canBeActivated(HWND window) { return window && IsWindowVisible(window) && IsWindowEnabled(window); }
 
-// Gives the activation, and with it the keyboard, to the window last active
-// among the application's own, else the main form (or a form it owns);
-// a form disabled by its modal dialog hands over to that dialog.
 // The topmost visible window the application's window owns.
 HWND topOwnedWindow(HWND owner) {
     struct Search {
@@ -52,6 +46,9 @@ HWND topOwnedWindow(HWND owner) {
     return search.found;
 }
 
+// Gives the activation, and with it the keyboard, to the window last active
+// among the application's own, else the main form (or a form it owns);
+// a form disabled by its modal dialog hands over to that dialog.
 void passActivation(HWND window, MainWindow* form) {
     if (IsIconic(window) || GetActiveWindow() != window) return;  // still minimized, or someone took it since
     HWND target = GetLastActivePopup(window);
@@ -76,7 +73,7 @@ LRESULT CALLBACK applicationProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_SYSCOMMAND:
         // Close on the taskbar button's menu is a close request to the form.
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
+        if (systemCommand(wParam) == SC_CLOSE) {
             if (form) PostMessageW(form->handle(), WM_CLOSE, 0, 0);
             return 0;
         }
@@ -119,7 +116,7 @@ HWND TApplication::handle() {
     wc.hInstance = instance;
     wc.lpszClassName = kApplicationClass;
     wc.hIcon = LoadIconW(instance, L"MAINICON");
-    if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+    if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     wc.hIconSm = wc.hIcon;
     RegisterClassExW(&wc);
     // Shown but of no size, so only its taskbar button is seen; forms are

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "application.hpp"
+#include "dpi.hpp"
 #include "notify_event.hpp"
 #include "tcontrol.hpp"
 #include "win32.hpp"
@@ -99,7 +100,7 @@ private:
     void restoreFocus();
 
     HWND handle_ = nullptr;
-    UINT dpi_ = 96;
+    UINT dpi_ = dpi::kDesign;
     HFONT font_ = nullptr;
     std::wstring fontFamily_ = L"MS Sans Serif";
     int fontPixelHeight_ = 11;
