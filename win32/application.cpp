@@ -1,11 +1,11 @@
 #include "application.hpp"
 
+#include "app_messages.hpp"
 #include "dialog_seam.hpp"
 #include "error_box.hpp"
 #include "event_handlers.hpp"
 #include "program_title.hpp"
 #include "text.hpp"
-#include "tform.hpp"
 #include "win32.hpp"
 
 namespace widgets {
@@ -26,15 +26,8 @@ std::wstring programPath() {
     }
 }
 
-// Posted to the application's window when it was activated or given the
-// keyboard, to pass both on once the windows it owns are back on screen.
-constexpr UINT kPassActivation = WM_APP + 1;
-
 bool canBeActivated(HWND window) { return window && IsWindowVisible(window) && IsWindowEnabled(window); }
 
-// Gives the activation, and with it the keyboard, to the window last active
-// among the application's own, else the main form (or a form it owns);
-// a form disabled by its modal dialog hands over to that dialog.
 // The topmost visible window the application's window owns.
 HWND topOwnedWindow(HWND owner) {
     struct Search {
@@ -53,7 +46,10 @@ HWND topOwnedWindow(HWND owner) {
     return search.found;
 }
 
-void passActivation(HWND window, TForm* form) {
+// Gives the activation, and with it the keyboard, to the window last active
+// among the application's own, else the main form (or a form it owns);
+// a form disabled by its modal dialog hands over to that dialog.
+void passActivation(HWND window, MainWindow* form) {
     if (IsIconic(window) || GetActiveWindow() != window) return;  // still minimized, or someone took it since
     HWND target = GetLastActivePopup(window);
     if (target == window || !canBeActivated(target)) target = form ? form->handle() : topOwnedWindow(window);
@@ -62,7 +58,7 @@ void passActivation(HWND window, TForm* form) {
 }
 
 LRESULT CALLBACK applicationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    TForm* form = application().mainForm();
+    MainWindow* form = application().mainForm();
     switch (message) {
     case WM_ACTIVATE:
     case WM_SETFOCUS:
@@ -77,7 +73,7 @@ LRESULT CALLBACK applicationProc(HWND window, UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_SYSCOMMAND:
         // Close on the taskbar button's menu is a close request to the form.
-        if ((wParam & 0xFFF0) == SC_CLOSE) {
+        if (systemCommand(wParam) == SC_CLOSE) {
             if (form) PostMessageW(form->handle(), WM_CLOSE, 0, 0);
             return 0;
         }
@@ -120,7 +116,7 @@ HWND TApplication::handle() {
     wc.hInstance = instance;
     wc.lpszClassName = kApplicationClass;
     wc.hIcon = LoadIconW(instance, L"MAINICON");
-    if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+    if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     wc.hIconSm = wc.hIcon;
     RegisterClassExW(&wc);
     // Shown but of no size, so only its taskbar button is seen; forms are
@@ -137,7 +133,7 @@ HWND TApplication::handle() {
     return handle_;
 }
 
-int TApplication::run(TForm& mainForm, int showCommand) {
+int TApplication::run(MainWindow& mainForm, int showCommand) {
     mainForm_ = &mainForm;
     ShowWindow(handle(), SW_SHOWNOACTIVATE);
     mainForm.show(showCommand == SW_SHOWDEFAULT ? SW_SHOWNORMAL : showCommand);

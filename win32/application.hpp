@@ -11,7 +11,16 @@ typedef HWND__* HWND;
 
 namespace widgets {
 
-class TForm;
+// What the application needs of its main window: its handle, to give it
+// the keyboard and its dialog keys, and to be shown once at the start.
+class MainWindow {
+public:
+    [[nodiscard]] virtual HWND handle() const noexcept = 0;
+    virtual void show(int showCommand) = 0;
+
+protected:
+    ~MainWindow() = default;
+};
 
 class TApplication {
 public:
@@ -25,8 +34,8 @@ public:
 
     // Shows `mainForm` as the program's start asked (maximized, say) and runs
     // the message loop until it closes; returns the exit code.
-    int run(TForm& mainForm, int showCommand);
-    [[nodiscard]] TForm* mainForm() const noexcept { return mainForm_; }
+    int run(MainWindow& mainForm, int showCommand);
+    [[nodiscard]] MainWindow* mainForm() const noexcept { return mainForm_; }
     void mainFormClosed();
 
     // Reports an exception that escaped an event handler with the standard
@@ -40,7 +49,7 @@ private:
 
     std::string title_;
     HWND handle_ = nullptr;
-    TForm* mainForm_ = nullptr;
+    MainWindow* mainForm_ = nullptr;
 };
 
 TApplication& application();

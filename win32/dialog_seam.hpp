@@ -6,19 +6,12 @@
 // no test switch ships.
 #include <string>
 
+#include "open_file_outcome.hpp"
 #include "win32.hpp"
 
 #include <commdlg.h>
 
 namespace widgets {
-
-// What the open dialog answered: a name chosen, or none; with none, the
-// system's reason when the dialog itself failed (CommDlgExtendedError), 0
-// when the user cancelled.
-struct OpenFileOutcome {
-    bool chosen = false;
-    DWORD failure = 0;
-};
 
 class DialogSeam {
 public:

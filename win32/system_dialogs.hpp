@@ -1,9 +1,10 @@
 #pragma once
 // The system's open dialog as the program shows it: centred horizontally, a
 // third of the way down the screen. Behind DialogSeam::openFile.
+#include "open_file_outcome.hpp"
 #include "win32.hpp"
 
-#include "dialog_seam.hpp"
+#include <commdlg.h>
 
 namespace widgets {
 

@@ -4,7 +4,7 @@
 
 namespace widgets {
 
-TButton::TButton(TForm* owner) : TControl(owner, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON) {}
+TButton::TButton(ComponentOwner* owner) : TControl(owner, L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON) {}
 
 void TButton::setText(const std::string& caption) { SetWindowTextW(handle(), widen(caption).c_str()); }
 

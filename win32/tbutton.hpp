@@ -9,7 +9,7 @@ namespace widgets {
 
 class TButton : public TControl {
 public:
-    explicit TButton(TForm* owner);
+    explicit TButton(ComponentOwner* owner);
 
     void setText(const std::string& caption);
     // Presses the button, as a click, the mnemonic, Enter or Space do; a

@@ -1,15 +1,23 @@
 #include "tcontrol.hpp"
 
 #include "dpi.hpp"
-#include "tform.hpp"
 
 namespace widgets {
 
-TComponent::TComponent(TForm* owner) : owner_(owner) {
+namespace {
+
+// Each child window gets an id of its own. The dialog keys report Enter and
+// Esc as IDOK and IDCANCEL, with the control of that id if there is one, so
+// the ids the system gives its buttons (IDOK 1 to IDCONTINUE 11) stay free.
+constexpr int kFirstControlId = 100;
+
+}  // namespace
+
+TComponent::TComponent(ComponentOwner* owner) : owner_(owner) {
     if (owner_) owner_->adopt(this);
 }
 
-TControl::TControl(TForm* owner, const wchar_t* windowClass, DWORD style, DWORD exStyle)
+TControl::TControl(ComponentOwner* owner, const wchar_t* windowClass, DWORD style, DWORD exStyle)
     : TComponent(owner), windowClass_(windowClass) {
     create(windowClass, style, exStyle, RECT{0, 0, 0, 0});
 }
@@ -19,7 +27,7 @@ TControl::~TControl() {
 }
 
 void TControl::create(const wchar_t* windowClass, DWORD style, DWORD exStyle, RECT r) {
-    static int nextId = 100;
+    static int nextId = kFirstControlId;
     handle_ = CreateWindowExW(exStyle, windowClass, L"", style | WS_CHILD | WS_CLIPSIBLINGS, r.left, r.top,
                               r.right - r.left, r.bottom - r.top, owner()->handle(),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(nextId++)), GetModuleHandleW(nullptr), nullptr);

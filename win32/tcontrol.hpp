@@ -9,19 +9,35 @@
 
 namespace widgets {
 
-class TForm;
+class TComponent;
 
 // Colours as the system keeps them: red in bits 0-7, green 8-15, blue 16-23.
 using TColor = COLORREF;
 constexpr TColor colorRgb(int red, int green, int blue) { return RGB(red, green, blue); }
 
+// What a component needs of the form that holds it: the form keeps it, its
+// controls live on the form's window at the form's DPI in the form's font,
+// and the form hears when a control fills it or gives up the keyboard.
+class ComponentOwner {
+public:
+    virtual void adopt(TComponent* component) = 0;
+    [[nodiscard]] virtual HWND handle() const noexcept = 0;
+    [[nodiscard]] virtual UINT dpi() const noexcept = 0;
+    [[nodiscard]] virtual HFONT font() const noexcept = 0;
+    virtual void alignmentChanged() = 0;
+    virtual void controlLosesFocus(HWND control) = 0;
+
+protected:
+    ~ComponentOwner() = default;
+};
+
 class TComponent : public TObject {
 public:
-    explicit TComponent(TForm* owner);
-    [[nodiscard]] TForm* owner() const noexcept { return owner_; }
+    explicit TComponent(ComponentOwner* owner);
+    [[nodiscard]] ComponentOwner* owner() const noexcept { return owner_; }
 
 private:
-    TForm* owner_;
+    ComponentOwner* owner_;
 };
 
 class TControl : public TComponent {
@@ -62,7 +78,7 @@ public:
     static TControl* of(HWND window);
 
 protected:
-    TControl(TForm* owner, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
+    TControl(ComponentOwner* owner, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
     // Replaces the window by one of another style, keeping place and state.
     void recreate(DWORD style, DWORD exStyle);
     // The form's DPI.

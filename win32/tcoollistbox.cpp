@@ -4,10 +4,10 @@
 #include <commctrl.h>
 #include <limits>
 
+#include "app_messages.hpp"
 #include "clipboard.hpp"
 #include "dpi.hpp"
 #include "readable_text.hpp"
-#include "tform.hpp"
 #include "text.hpp"
 
 namespace widgets {
@@ -15,9 +15,6 @@ namespace widgets {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
-// Posted to the list when a paint found a wider line: scroll bars are not
-// changed in the middle of a paint.
-constexpr UINT kWidenExtent = WM_APP + 7;
 using components::kWholeLineBytes;
 using components::kWidestScrollable;
 // Left and Right move the view by this many pixels.
@@ -55,7 +52,7 @@ private:
 
 }  // namespace
 
-TCoolListBox::TCoolListBox(TForm* owner)
+TCoolListBox::TCoolListBox(ComponentOwner* owner)
     : TControl(owner, L"LISTBOX",
                WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA |
                    LBS_NOTIFY | LBS_NOINTEGRALHEIGHT) {
@@ -136,7 +133,7 @@ void TCoolListBox::linesChanged() {
     if (longest_.noteChange(items_.count())) longLines_.clear();
     // A run adds lines to a hidden list by the million: it learns the count
     // when it is shown. Whether it is shown is our own note, not the
-    // window's style: asking the system once a line cost a quarter of a
+    // window's style: asking the system once a line costs a quarter of a
     // second per million lines under Wine.
     countStale_ = true;
     if (shown_) syncCount();
@@ -214,6 +211,7 @@ void TCoolListBox::noteRowWidth(std::int64_t width) {
     widestText_ = width;
     if (!extentPending_) {
         extentPending_ = true;
+        // Posted: scroll bars are not changed in the middle of a paint.
         PostMessageW(handle(), kWidenExtent, 0, 0);
     }
 }

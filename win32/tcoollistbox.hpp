@@ -27,7 +27,10 @@ public:
     // A row named to a screen reader is cut after this many bytes.
     static constexpr std::size_t kMaxNameBytes = components::kMaxNameBytes;
 
-    explicit TCoolListBox(TForm* owner);
+    // A row's height until setItemHeight, in the design's pixels.
+    static constexpr int kDefaultItemHeight = 16;
+
+    explicit TCoolListBox(ComponentOwner* owner);
     ~TCoolListBox() override;
 
     [[nodiscard]] TStrings& items() noexcept { return items_; }
@@ -94,7 +97,7 @@ private:
     [[nodiscard]] long childAt(POINT screen) const override;
 
     TStrings items_{[this] { linesChanged(); }};
-    int itemHeight_ = 16;
+    int itemHeight_ = kDefaultItemHeight;
     TColor color_ = RGB(255, 255, 255);
     TColor selColor_ = RGB(0, 0, 128);
     HBRUSH backgroundBrush_ = nullptr;

@@ -5,13 +5,13 @@
 
 namespace widgets {
 
-TEdit::TEdit(TForm* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL) {}
+TEdit::TEdit(ComponentOwner* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL) {}
 
 void TEdit::setText(std::string_view line, const orbelin::LineList* source) {
     components::LineEdit::setText(line, source);
     // Hidden, as it is kept, it needs no decoded copy of every line. Whether
-    // it is shown is our own note: asking the window's style once a line
-    // cost about a quarter of a second per million lines under Wine.
+    // it is shown is our own note, as in the list (TCoolListBox::linesChanged):
+    // the window's style is too slow to ask once a line.
     if (shown_) SetWindowTextW(handle(), displayText(line, encoding()).c_str());
 }
 

@@ -11,7 +11,7 @@ namespace widgets {
 
 class TEdit : public TControl, public components::LineEdit {
 public:
-    explicit TEdit(TForm* owner);
+    explicit TEdit(ComponentOwner* owner);
 
     // Puts a line into the editor, as components::LineEdit::setText, and
     // shows it if the editor is on screen.

@@ -11,7 +11,7 @@ namespace widgets {
 
 class TFindDialog : public TComponent {
 public:
-    explicit TFindDialog(TForm* owner) : TComponent(owner) {}
+    explicit TFindDialog(ComponentOwner* owner) : TComponent(owner) {}
 
     [[nodiscard]] const std::string& findText() const noexcept { return findText_; }
     // UTF-8; held to the shared limit of a find text.

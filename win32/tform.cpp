@@ -6,6 +6,7 @@
 #include "dpi.hpp"
 #include "text.hpp"
 #include "tbutton.hpp"
+#include "tcoollistbox.hpp"
 #include "work_area.hpp"
 
 namespace widgets {
@@ -21,7 +22,7 @@ void registerFormClass() {
         wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = DefWindowProcW;  // replaced per window once it exists
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
         wc.lpszClassName = kFormClass;
@@ -260,10 +261,10 @@ void TForm::closeRequested() {
 LRESULT CALLBACK TForm::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* form = static_cast<TForm*>(GetPropW(window, L"TForm"));
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
-    return form->handle(message, wParam, lParam);
+    return form->handleMessage(message, wParam, lParam);
 }
 
-LRESULT TForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         if (lParam) {
@@ -281,8 +282,9 @@ LRESULT TForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_MEASUREITEM:
-        // Each list sets its own once created.
-        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = UINT(dpi::scaled(16, dpi_));
+        // Asked while a list is created; each list sets its own height after.
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight =
+            UINT(dpi::scaled(TCoolListBox::kDefaultItemHeight, dpi_));
         return TRUE;
     case WM_CTLCOLORLISTBOX:
         if (TControl* control = TControl::of(reinterpret_cast<HWND>(lParam))) {
@@ -314,10 +316,10 @@ LRESULT TForm::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         // Without a maximize box there is nothing to maximize, whoever asks
         // (a window manager's menu or a double-click on its title bar).
-        if ((wParam & 0xFFF0) == SC_MAXIMIZE && !(GetWindowLongW(handle_, GWL_STYLE) & WS_MAXIMIZEBOX)) return 0;
+        if (systemCommand(wParam) == SC_MAXIMIZE && !(GetWindowLongW(handle_, GWL_STYLE) & WS_MAXIMIZEBOX)) return 0;
         // Minimizing the form minimizes the application, whose taskbar
         // button brings both back.
-        if ((wParam & 0xFFF0) == SC_MINIMIZE && application().mainForm() == this) {
+        if (systemCommand(wParam) == SC_MINIMIZE && application().mainForm() == this) {
             ShowWindow(application().handle(), SW_MINIMIZE);
             return 0;
         }

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "application.hpp"
 #include "contract.hpp"
+#include "dpi.hpp"
 #include "notify_event.hpp"
 #include "tcontrol.hpp"
 #include "win32.hpp"
 
 namespace widgets {
 
-class TForm : public TObject {
+class TForm : public TObject, public ComponentOwner, public MainWindow {
 public:
     enum Position { poDesigned, poScreenCenter };
     enum BorderIcon { biSystemMenu = 0x1, biMinimize = 0x2, biMaximize = 0x4 };
@@ -22,13 +24,13 @@ public:
     TForm();
     ~TForm() override;
 
-    [[nodiscard]] HWND handle() const noexcept { return handle_; }
+    [[nodiscard]] HWND handle() const noexcept override { return handle_; }
 
     [[nodiscard]] std::string caption() const;
     void setCaption(const std::string& caption);
 
     // The window's DPI, to which every size of the design is scaled.
-    [[nodiscard]] UINT dpi() const noexcept { return dpi_; }
+    [[nodiscard]] UINT dpi() const noexcept override { return dpi_; }
 
     // In screen pixels.
     [[nodiscard]] RECT outerRect() const;
@@ -55,11 +57,11 @@ public:
     // The form's font, which its controls take; its height in the design's pixels.
     void setFontFamily(const std::string& family);
     void setFontPixelHeight(int pixels);
-    [[nodiscard]] HFONT font() const noexcept { return font_; }
+    [[nodiscard]] HFONT font() const noexcept override { return font_; }
 
     // Shows the form; the first time it is centred first if its Position
     // says so, and its first control in the tab order takes the focus.
-    void show(int showCommand = SW_SHOWNORMAL);
+    void show(int showCommand = SW_SHOWNORMAL) override;
     // Paints at once whatever needs it, without the message loop.
     void repaint();
     // A close request, as from the title bar's close button.
@@ -73,18 +75,18 @@ public:
     // `second` follows `first` when Tab is pressed.
     void setTabOrder(TControl* first, TControl* second);
 
-    void adopt(TComponent* component);
+    void adopt(TComponent* component) override;
     // A control now fills the client area, or no longer does. Only then can
     // the user resize the window: the frame follows what it holds.
-    void alignmentChanged();
+    void alignmentChanged() override;
     // A control that had the keyboard is being disabled or hidden: the
     // keyboard goes on to the next control that can take it, or stays with
     // the form.
-    void controlLosesFocus(HWND control);
+    void controlLosesFocus(HWND control) override;
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void setOuter(int left, int top, int width, int height);
     // The outer rectangle asked for last, unless the window was moved or
     // resized since by someone else (the user): then where it is.
@@ -99,7 +101,7 @@ private:
     void restoreFocus();
 
     HWND handle_ = nullptr;
-    UINT dpi_ = 96;
+    UINT dpi_ = dpi::kDesign;
     HFONT font_ = nullptr;
     std::wstring fontFamily_ = L"MS Sans Serif";
     int fontPixelHeight_ = 11;

@@ -15,7 +15,7 @@ void registerGaugeClass() {
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.lpszClassName = kGaugeClass;
         return RegisterClassExW(&wc) != 0;
     }();
@@ -29,7 +29,7 @@ const wchar_t* gaugeClass() {
 
 }  // namespace
 
-TGauge::TGauge(TForm* owner) : TControl(owner, gaugeClass(), WS_VISIBLE) {
+TGauge::TGauge(ComponentOwner* owner) : TControl(owner, gaugeClass(), WS_VISIBLE) {
     SetWindowLongPtrW(handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TGauge::windowProc));
     updateFont();
 }
@@ -126,8 +126,7 @@ void TGauge::paint(HDC target) {
     // The text is drawn in the inverse of the pixels beneath it, relative to
     // its colour (over white it shows in its colour). The gauge has three
     // plain areas, so the text is drawn once per area, clipped to it, in
-    // that area's inverse colour: the same pixels as XORing in a mask of it,
-    // without a second bitmap.
+    // that area's inverse colour: the same pixels as XORing in a mask of it.
     const std::wstring label = text();
     const COLORREF inverseText = RGB(255 - GetRValue(textColor_), 255 - GetGValue(textColor_), 255 - GetBValue(textColor_));
     auto area = [&](RECT r, COLORREF color) {

@@ -14,7 +14,7 @@ namespace widgets {
 
 class TGauge : public TControl, public components::RepaintingGauge<TGauge>, private AccessibleSource {
 public:
-    explicit TGauge(TForm* owner);
+    explicit TGauge(ComponentOwner* owner);
     ~TGauge() override;
 
     void setForeColor(TColor color);

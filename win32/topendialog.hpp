@@ -16,7 +16,7 @@ public:
     // folders can be chosen.
     static constexpr int kMaxFile = 32767;
 
-    explicit TOpenDialog(TForm* owner) : TComponent(owner) {}
+    explicit TOpenDialog(ComponentOwner* owner) : TComponent(owner) {}
 
     // Shows the dialog, modal over the program's windows. True when the user
     // chose a file; fileName() is then its full path (UTF-8), a name typed

@@ -14,3 +14,10 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+namespace widgets {
+
+// WM_SYSCOMMAND's command; the system keeps the low four bits for itself.
+constexpr WPARAM systemCommand(WPARAM wParam) { return wParam & 0xFFF0; }
+
+}  // namespace widgets
