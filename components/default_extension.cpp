@@ -2,7 +2,7 @@
 
 #include "orbelin/paths.hpp"
 
-namespace widgets {
+namespace components {
 
 std::vector<std::string> defaultExtensions(std::string_view text) {
     std::vector<std::string> extensions;
@@ -29,4 +29,4 @@ std::string withDefaultExtension(const std::string& chosen, std::string_view def
     return chosen;
 }
 
-}  // namespace widgets
+}  // namespace components

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace widgets {
+namespace components {
 
 // The extensions a default-extension text names, in order:
 // "*.txt;*.sub" gives txt and sub, "txt" gives txt; "*.*" or "" give none.
@@ -20,4 +20,4 @@ namespace widgets {
 [[nodiscard]] std::string withDefaultExtension(const std::string& chosen, std::string_view defaultExt,
                                                const std::function<bool(const std::string&)>& exists);
 
-}  // namespace widgets
+}  // namespace components

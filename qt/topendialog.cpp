@@ -27,7 +27,7 @@ QStringList TOpenDialog::nameFilters(const QString& filter) {
 }
 
 QString TOpenDialog::withDefaultExt(const QString& chosen) const {
-    const std::string opened = widgets::withDefaultExtension(
+    const std::string opened = components::withDefaultExtension(
         chosen.toStdString(), defaultExt_.toStdString(),
         [](const std::string& name) { return QFileInfo::exists(QString::fromStdString(name)); });
     return QString::fromStdString(opened);

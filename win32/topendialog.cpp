@@ -78,7 +78,7 @@ bool TOpenDialog::execute() {
         if (outcome.failure != 0) throw std::runtime_error(failureText(outcome.failure));
         return false;
     }
-    fileName_ = withDefaultExtension(narrow(file.data()), defaultExt_, existsOnDisk);
+    fileName_ = components::withDefaultExtension(narrow(file.data()), defaultExt_, existsOnDisk);
     filterIndex_ = int(request.nFilterIndex);
     return true;
 }

@@ -11,12 +11,12 @@ namespace {
 
 TEST(DefaultExtensions, FromTheFormsText) {
     using List = std::vector<std::string>;
-    EXPECT_EQ(widgets::defaultExtensions("*.txt;*.sub"), (List{"txt", "sub"}));
-    EXPECT_EQ(widgets::defaultExtensions("txt"), (List{"txt"}));
-    EXPECT_EQ(widgets::defaultExtensions(".sub"), (List{"sub"}));
-    EXPECT_EQ(widgets::defaultExtensions("*.*"), List{});
-    EXPECT_EQ(widgets::defaultExtensions(""), List{});
-    EXPECT_EQ(widgets::defaultExtensions("*.t?t;;*.srt"), (List{"srt"}));
+    EXPECT_EQ(components::defaultExtensions("*.txt;*.sub"), (List{"txt", "sub"}));
+    EXPECT_EQ(components::defaultExtensions("txt"), (List{"txt"}));
+    EXPECT_EQ(components::defaultExtensions(".sub"), (List{"sub"}));
+    EXPECT_EQ(components::defaultExtensions("*.*"), List{});
+    EXPECT_EQ(components::defaultExtensions(""), List{});
+    EXPECT_EQ(components::defaultExtensions("*.t?t;;*.srt"), (List{"srt"}));
 }
 
 struct Case {
@@ -35,7 +35,7 @@ TEST_P(TypedName, Opens) {
     const Case& c = GetParam();
     const auto exists = [&](const std::string& path) { return c.files.count(path) > 0; };
     const std::string& opened = c.windowsOpened.empty() ? c.opened : orbelin::testing::onThisPlatform(c.opened, c.windowsOpened);
-    EXPECT_EQ(widgets::withDefaultExtension(c.chosen, "*.txt;*.sub", exists), opened);
+    EXPECT_EQ(components::withDefaultExtension(c.chosen, "*.txt;*.sub", exists), opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TypedName, WithoutDefaultExtensionStaysAsTyped) {
-    EXPECT_EQ(widgets::withDefaultExtension("/d/x", "", [](const std::string&) { return true; }), "/d/x");
-    EXPECT_EQ(widgets::withDefaultExtension("/d/x", "*.*", [](const std::string& p) { return p != "/d/x"; }), "/d/x");
+    EXPECT_EQ(components::withDefaultExtension("/d/x", "", [](const std::string&) { return true; }), "/d/x");
+    EXPECT_EQ(components::withDefaultExtension("/d/x", "*.*", [](const std::string& p) { return p != "/d/x"; }), "/d/x");
 }
 
 }  // namespace
