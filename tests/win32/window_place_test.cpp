@@ -82,6 +82,7 @@ TEST(WorkArea, MovedInsideTheLeastItTakes) {
         {"inside stays", {120, 75, 670, 475}, {120, 75, 670, 475}},
         {"at the edges stays", {0, 0, 1280, 994}, {0, 0, 1280, 994}},
         {"past the right", {240, 150, 1340, 950}, {180, 150, 1280, 950}},
+        {"one pixel past the right and bottom", {1181, 945, 1281, 995}, {1180, 944, 1280, 994}},
         {"past the bottom", {240, 150, 1340 - 240, 1050}, {240, 94, 1100, 994}},
         {"past both", {900, 900, 1400, 1100}, {780, 794, 1280, 994}},
         {"before the left and top", {-30, -5, 320, 44}, {0, 0, 350, 49}},
