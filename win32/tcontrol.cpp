@@ -68,7 +68,9 @@ void TControl::place() {
                  dpi::scaled(design_.bottom, at) - top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TControl::dpiChanged() {
+void TControl::dpiChanged() { placeAgain(); }
+
+void TControl::placeAgain() {
     if (align_ == alClient) {
         parentResized();
     } else {

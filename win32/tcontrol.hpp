@@ -83,6 +83,9 @@ protected:
     void recreate(DWORD style, DWORD exStyle);
     // The form's DPI.
     [[nodiscard]] UINT dpi() const;
+    // Gives the window back the place and size its design or its alignment
+    // asks for, where the system trimmed it.
+    void placeAgain();
     // Sets up a new window of the control (a derived constructor calls it
     // for the first one; recreate() for the others).
     virtual void created() {}

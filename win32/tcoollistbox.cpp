@@ -197,14 +197,20 @@ void TCoolListBox::applyHorizontalExtent() {
     // an extent of 0 takes it away (the list box keeps a set one showing).
     RECT client;
     GetClientRect(handle(), &client);
-    const bool barShown = GetWindowLongW(handle(), GWL_STYLE) & WS_HSCROLL;
+    const bool barShown = hasHorizontalBar();
     const int available = client.right;
     const int extent = horizontalExtent() > available ? horizontalExtent() : 0;
     if (extent == extentSent_ && !(extent == 0 && barShown)) return;
     extentSent_ = extent;
     SendMessageW(handle(), LB_SETHORIZONTALEXTENT, WPARAM(extent), 0);
     if (extent == 0) ShowScrollBar(handle(), SB_HORZ, FALSE);
+    // The list box cuts itself to whole rows of the client it has when the
+    // bar comes or goes, which that cut had already shortened: cut from the
+    // room it was given instead, or a row more may be lost under it.
+    if (integralHeight_ && hasHorizontalBar() != barShown) placeAgain();
 }
+
+bool TCoolListBox::hasHorizontalBar() const { return GetWindowLongW(handle(), GWL_STYLE) & WS_HSCROLL; }
 
 void TCoolListBox::noteRowWidth(std::int64_t width) {
     if (width <= widestText_) return;

@@ -82,6 +82,7 @@ private:
     void announceFocus();
     void noteRowWidth(std::int64_t width);
     void applyHorizontalExtent();
+    [[nodiscard]] bool hasHorizontalBar() const;
     void scrollSideways(int pixels);
     [[nodiscard]] LongLine& longLine(std::size_t row) const;
 

@@ -2,9 +2,11 @@
 // UTF-8 and UTF-16 paths.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "orbelin/paths.hpp"
+#include "orbelin/wtf8.hpp"
 #include "platform_case.hpp"
 
 namespace orbelin {
@@ -13,8 +15,10 @@ namespace {
 struct NameCase {
     const char* name;
     std::string path;
-    std::string posixPart;    // only '/' ends a folder
-    std::string windowsPart;  // '\' ends a folder and ':' a drive
+    // On every platform; where windowsPart is given, on POSIX systems only,
+    // where only '/' ends a folder.
+    std::string part;
+    std::optional<std::string> windowsPart = std::nullopt;  // where '\\' ends a folder and ':' a drive
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
@@ -23,10 +27,12 @@ class FileNamePart : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(FileNamePart, FollowsTheLastFolderSeparatorOfThisPlatform) {
     const NameCase& c = GetParam();
-    const std::string& part = testing::onThisPlatform(c.posixPart, c.windowsPart);
+    const std::string& part = c.windowsPart ? testing::onThisPlatform(c.part, *c.windowsPart) : c.part;
     EXPECT_EQ(fileNamePart(c.path), part);
-    const std::u16string wide(c.path.begin(), c.path.end());  // the cases are ASCII
-    EXPECT_EQ(fileNameStart(std::u16string_view(wide)), c.path.size() - part.size());
+    std::u16string wide, widePart;
+    wtf8::toUtf16(c.path, wide);
+    wtf8::toUtf16(part, widePart);
+    EXPECT_EQ(fileNameStart(std::u16string_view(wide)), wide.size() - widePart.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,8 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"BothSlashes", "D:\\Filme\\a/b.sub", "b.sub", "a/b.sub"},
                       NameCase{"BackslashAfterSlash", "/x/a\\b.sub", "a\\b.sub", "b.sub"},
                       NameCase{"FolderOnly", "/d/", "", "/d/"},
-                      NameCase{"Bare", "film.sub", "film.sub", "film.sub"},
-                      NameCase{"Empty", "", "", ""}),
+                      NameCase{"WindowsFolderOnly", "D:\\Filme\\", "D:\\Filme\\", ""},
+                      NameCase{"PastAscii", "D:\\\xC8\x98" "edin\xC8\x9B\xC4\x83.sub", "D:\\\xC8\x98" "edin\xC8\x9B\xC4\x83.sub",
+                               "\xC8\x98" "edin\xC8\x9B\xC4\x83.sub"},
+                      NameCase{"Bare", "film.sub", "film.sub"},
+                      NameCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileNameStart, UnitsPastAsciiAreNeverSeparators) {

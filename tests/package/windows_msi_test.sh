@@ -64,7 +64,6 @@ squished() {
 ours=(orbelin "$upgrade_code" "$product_code" "$next_product_code"
     "$(squished "$upgrade_code")" "$(squished "$product_code")" "$(squished "$next_product_code")")
 
-windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 unix_path() { winepath -u "$1" 2>/dev/null; }
 windows_folder() { unix_path "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')"; }
 program_folder=$(windows_folder LOCALAPPDATA)/Programs/Orbelin
@@ -98,27 +97,12 @@ install_checks() {
 # run_installed: the installed program cleans a file through its window,
 # as a user would: Start, the file's name typed into the open dialog, Alt+F4
 # and Yes.
-running() { [[ -n $WINE_DESKTOP_PID ]] && kill -0 "$WINE_DESKTOP_PID" 2>/dev/null; }
-stopped() { ! running; }
-silver_at() { [[ $(pixel_at "$1" "$2") == "192 192 192" ]]; }
 run_installed() {
     printf '{1}{2}Good evening.\r\n{3}{4}Bye.\r\n' >"$work/film.sub"
     cd "$work"
-    start_on_desktop "$work/wine.log" "$program_folder/orbelin.exe" || { fail "Wine's desktop did not come up"; return; }
+    show_compact_window "$work/wine.log" "$program_folder/orbelin.exe" || { cd - >/dev/null; return; }
     cd - >/dev/null
-    wait_for silver_at 512 384 || { fail "the installed program showed no window"; return; }
-    wait_for caption_active "${COMPACT_CAPTION[@]}" || fail "the installed program's window is not the active one"
-    xdotool mousemove 512 400
-    press s
-    wait_for caption_not_active "${COMPACT_CAPTION[@]}" || fail "S showed no open dialog"
-    xdotool type --delay 30 "$(windows_path "$work/film.sub")"
-    press Return
-    wait_for silver_at 200 300 || fail "no results after a run"
-    wait_for caption_active "${RESULTS_CAPTION[@]}" || fail "the results window is not the active one"
-    press alt+F4
-    wait_for caption_not_active "${RESULTS_CAPTION[@]}" || fail "Alt+F4 showed no question"
-    press Return
-    wait_for stopped || fail "the installed program did not end after Yes"
+    clean_through_window "$work/film.sub" Return || true
     wineserver -k 2>/dev/null || true
     cmp -s <(printf 'Good evening.\r\nBye.\r\n') "$work/film.sub.clean" || fail "the installed program did not save the cleaned lines"
 }

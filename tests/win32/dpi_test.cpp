@@ -245,4 +245,44 @@ TEST_F(DpiForm, ResultsWindowAndItsRows) {
     EXPECT_LE(firstInk, scaled(18, dpi) + scaled(3, dpi)) << "text far right of its column";
 }
 
+// The results list fills the client area in whole rows, with or without a
+// horizontal scroll bar: what is left under it is less than a row.
+struct ListCase {
+    const char* name;
+    std::string file;
+    bool horizontalBar;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+struct DpiResultList : DpiForm, ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(DpiResultList, FillsTheClientInWholeRows) {
+    TempDir dir;
+    {
+        OpenDialogs dialogs({{dir.write(L"film.sub", GetParam().file)}});
+        SendMessageW(form->v->handle(), BM_CLICK, 0, 0);
+    }
+    pump();
+    const HWND list = form->m2->handle();
+    ASSERT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ((GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) != 0, GetParam().horizontalBar);
+    const int row = scaled(16, dpi);
+    const RECT c = client(), outer = form->m2->bounds();
+    RECT inner;
+    GetClientRect(list, &inner);
+    EXPECT_EQ(outer.left, 0);
+    EXPECT_EQ(outer.top, 0);
+    EXPECT_EQ(outer.right, c.right);
+    EXPECT_EQ(inner.bottom % row, 0) << "whole rows only";
+    EXPECT_LE(outer.bottom, c.bottom);
+    EXPECT_LT(c.bottom - outer.bottom, row) << "a whole row more would fit under the list";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dpi, DpiResultList,
+    ::testing::Values(ListCase{"ShortLines", "{1}{2}Hello\r\n{3}{4}World\r\n", false},
+                      ListCase{"LongLine", "{1}{2}" + std::string(100'000, 'x') + "\r\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -104,9 +104,7 @@ public:
         const auto at = [&](LONG x, LONG y) { return ChildWindowFromPointEx(form_.handle(), POINT{x, y}, CWP_SKIPINVISIBLE); };
         return IsWindowVisible(form_.m2->handle()) && !IsWindowVisible(form_.m1->handle()) &&
                outer.right - outer.left == client.right && list.bottom % 16 == 0 &&  // whole rows only
-               // The system's integral height counts a horizontal scroll bar
-               // as a part row, so the strip below may be that much higher.
-               outer.bottom - outer.top > client.bottom - 16 - scrollBar() && at(5, 5) == form_.m2->handle() &&
+               outer.bottom - outer.top > client.bottom - 16 && at(5, 5) == form_.m2->handle() &&
                at(100, 10) == form_.m2->handle();
     }
     bool tabFocusesTheResultList() override {
@@ -116,9 +114,6 @@ public:
     }
 
 private:
-    int scrollBar() const {
-        return (GetWindowLongW(form_.m2->handle(), GWL_STYLE) & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-    }
     static std::vector<std::string> texts(const MessageBoxes& boxes) {
         std::vector<std::string> all;
         for (const ShownBox& box : boxes.shown()) all.push_back(utf8(box.text));

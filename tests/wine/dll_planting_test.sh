@@ -29,7 +29,6 @@ cp "$1" "$work/orbelin.exe"
 for plant in "${plants[@]}"; do cp "$2/$plant" "$work/$plant"; done
 cp "$3" "$work/control.exe"
 cp "$4" "$work/early.exe"
-windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;oleacc,version,uxtheme=n,b"
 markers=$work/markers
 mkdir "$markers"
@@ -64,14 +63,7 @@ wine "$work/early.exe" >/dev/null 2>&1 || true
 none_loaded "through a delay load before main"
 rm -f "$markers"/*
 
-running() { kill -0 "$WINE_DESKTOP_PID" 2>/dev/null; }
-stopped() { ! running; }
-pixel_is() { [[ $(python3 "$here/grab_screen.py" --pixel "$1" "$2") == "192 192 192" ]]; }
-
-start_on_desktop "$work/wine.log" "$work/orbelin.exe" || fail "Wine's desktop did not come up"
-wait_for pixel_is 512 384 || fail "the window did not show"
-wait_for caption_active "${COMPACT_CAPTION[@]}" || fail "the window is not the active one"
-xdotool mousemove 512 400
+show_compact_window "$work/wine.log" "$work/orbelin.exe" || exit 1
 none_loaded "at start"
 # A screen reader asks the list and the gauge: oleacc.dll loads now.
 # On the program's desktop, where its windows are; Wine's explorer returns
@@ -88,16 +80,7 @@ press Escape
 wait_for caption_active "${COMPACT_CAPTION[@]}" || fail "Escape did not close the open dialog"
 none_loaded "with the open dialog"
 printf '{1}{2}a\r\n' >"$work/film.sub"
-press s
-wait_for caption_not_active "${COMPACT_CAPTION[@]}" || fail "S showed no open dialog"
-xdotool type --delay 30 "$(windows_path "$work/film.sub")"
-press Return
-wait_for pixel_is 200 300 || fail "no results after a run"
-wait_for caption_active "${RESULTS_CAPTION[@]}" || fail "the results window is not the active one"
-press alt+F4
-wait_for caption_not_active "${RESULTS_CAPTION[@]}" || fail "Alt+F4 showed no question"
-press n
-wait_for stopped || fail "the program did not end"
+clean_through_window "$work/film.sub" n || true
 none_loaded "during a run"
 ((failures == 0)) || exit 1
 echo "no planted DLL loaded: ${plants[*]}"

@@ -72,9 +72,6 @@ shot() { python3 "$here/grab_screen.py" "$shots/$1.png" "${@:2}" || true; }
 # The program ended by itself within WAIT seconds.
 ends() { wait_for stopped; }
 
-# As the dialog wants it: the Windows path of a file in the work folder.
-windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
-
 # run_with START_KEYS FILE: starts a run by the given keys and opens FILE
 # through the real dialog, typed into its name field.
 run_with() {

@@ -120,3 +120,43 @@ caption_not_active() { ! caption_active "$1" "$2"; }
 # press KEY...: types the keys as a user would; each test then waits for
 # the state they lead to.
 press() { xdotool key --delay 80 "$@"; }
+
+# windows_path PATH: PATH as a Windows program names it (Wine's drive Z: is /).
+windows_path() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+# silver_at X Y: the form's silver shows there: at 512, 384 the compact
+# window, centred on the desktop; at 200, 300 the results list.
+silver_at() { [[ $(pixel_at "$1" "$2") == "192 192 192" ]]; }
+wine_program_ended() { ! kill -0 "$WINE_DESKTOP_PID" 2>/dev/null; }
+
+# The steps below stop at the first that fails: they tell the caller's
+# fail MESSAGE what did not happen and return 1, so that a test says it
+# once rather than waiting out every later step.
+
+# show_compact_window LOG PROGRAM: starts PROGRAM on the desktop and waits
+# until its compact window shows, active, with the pointer over it (the X
+# focus follows the pointer onto the desktop's window).
+show_compact_window() {
+    start_on_desktop "$1" "$2" || { fail "Wine's desktop did not come up"; return 1; }
+    wait_for silver_at 512 384 || { fail "the compact window did not show"; return 1; }
+    wait_for caption_active "${COMPACT_CAPTION[@]}" || { fail "the compact window is not the active one"; return 1; }
+    xdotool mousemove 512 400
+}
+
+# clean_through_window FILE ANSWER: from the active compact window, a run
+# as a user makes it: S, FILE's name typed into the open dialog, Enter;
+# then Alt+F4 on the results window, the key ANSWER on the question
+# (Return for Yes), and the program ends.
+clean_through_window() {
+    local file=$1 answer=$2
+    press s
+    wait_for caption_not_active "${COMPACT_CAPTION[@]}" || { fail "S showed no open dialog"; return 1; }
+    xdotool type --delay 30 "$(windows_path "$file")"
+    press Return
+    wait_for silver_at 200 300 || { fail "no results after a run"; return 1; }
+    wait_for caption_active "${RESULTS_CAPTION[@]}" || { fail "the results window is not the active one"; return 1; }
+    press alt+F4
+    wait_for caption_not_active "${RESULTS_CAPTION[@]}" || { fail "Alt+F4 showed no question"; return 1; }
+    press "$answer"
+    wait_for wine_program_ended || { fail "the program did not end after $answer on the question"; return 1; }
+}

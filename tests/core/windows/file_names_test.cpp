@@ -1,10 +1,10 @@
-// Names the Windows file layer must spell right: any Unicode name, paths
-// past the old 260-character limit, and the file-name part of a path.
+// Names the Windows file layer must spell right: any Unicode name and paths
+// past the old 260-character limit. Where a file name starts in a path is
+// in paths_test.cpp, with the POSIX rule beside it.
 #include <gtest/gtest.h>
 
 #include "orbelin/cleaning_run.hpp"
 #include "orbelin/line_file.hpp"
-#include "orbelin/paths.hpp"
 #include "wide_path.hpp"
 #include "windows_files.hpp"
 
@@ -95,20 +95,6 @@ TEST(WidePath, IsTheFullPathInTheLongFormOnlyPastTheLimit) {
     for (const std::string& bad : {std::string(), std::string("\xFF.sub"), std::string("a\0b", 3)}) {
         EXPECT_EQ(system::widePath(bad), std::nullopt);
     }
-}
-
-TEST(FileNamePart, FollowsTheLastBackslashOrColon) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"D:\\Filme\\film.sub", "film.sub"},
-        {"D:film.sub", "film.sub"},
-        {"film.sub", "film.sub"},
-        {"\\\\server\\share\\film.sub", "film.sub"},
-        {"D:\\Filme\\a/b.sub", "a/b.sub"},  // a forward slash does not count
-        {"D:\\Filme\\", ""},
-        {"", ""},
-        {"D:\\\xC8\x98" "edin\xC8\x9B\xC4\x83.sub", "\xC8\x98" "edin\xC8\x9B\xC4\x83.sub"},
-    };
-    for (const auto& [path, part] : cases) EXPECT_EQ(fileNamePart(path), part) << path;
 }
 
 }  // namespace
