@@ -51,6 +51,10 @@ TCoolListBox::TCoolListBox(QWidget* parent) : QAbstractScrollArea(parent) {
     // above 1 the rest of the frame would let what lies beneath show through.
     setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
+    // Whole rows are what the frame and the horizontal bar leave, so the
+    // bar coming or going cuts the list again. The scroll area shows and
+    // hides the bar's container, not the bar.
+    horizontalScrollBar()->parentWidget()->installEventFilter(this);
 }
 
 void TCoolListBox::setItemHeight(int pixels) {
@@ -170,9 +174,11 @@ bool TCoolListBox::event(QEvent* event) {
     // Whoever sized the box, it keeps to whole rows. This runs before the
     // scroll area lays out its viewport, so the viewport gets the final size.
     // The height computed is its own fixed point: one extra resize at most.
+    if (event->type() == QEvent::Resize) noteRoomGiven();
     if (event->type() == QEvent::Resize && integralHeight_) {
-        const int wanted = integralHeightFor(height());
+        const int wanted = integralHeightFor(roomHeight_);
         if (wanted != height()) {
+            cutHeight_ = wanted;
             resize(width(), wanted);
             // On screen that resize has been handled in full already; a
             // hidden box only records it, so this event still lays it out.
@@ -184,6 +190,11 @@ bool TCoolListBox::event(QEvent* event) {
 
 bool TCoolListBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedParent_ && event->type() == QEvent::Resize && align_ == alClient) fitToParent();
+    const bool barToggled = event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent;
+    if (watched == horizontalScrollBar()->parentWidget() && barToggled && integralHeight_) {
+        // Not inside the scroll area's own layout, which is what toggled it.
+        QMetaObject::invokeMethod(this, &TCoolListBox::cutFromTheRoomGiven, Qt::QueuedConnection);
+    }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
@@ -440,12 +451,30 @@ void TCoolListBox::scrollIntoView(int row) {
 }
 
 int TCoolListBox::integralHeightFor(int available) const {
-    const int frame = 2 * frameWidth();
-    return frame + std::max(0, (available - frame) / itemHeight_) * itemHeight_;
+    const QScrollBar* bar = horizontalScrollBar();
+    const int around = 2 * frameWidth() + (bar->isVisibleTo(this) ? bar->sizeHint().height() : 0);
+    return around + std::max(0, (available - around) / itemHeight_) * itemHeight_;
 }
 
 void TCoolListBox::applyIntegralHeight() {
-    if (integralHeight_) resize(width(), integralHeightFor(height()));
+    if (!integralHeight_) return;
+    noteRoomGiven();
+    cutHeight_ = integralHeightFor(roomHeight_);
+    resize(width(), cutHeight_);
+}
+
+// Any height but the one whole rows last made was given from outside.
+void TCoolListBox::noteRoomGiven() {
+    if (height() != cutHeight_) roomHeight_ = height();
+}
+
+void TCoolListBox::cutFromTheRoomGiven() {
+    // Cutting the height already cut would lose a row each time the bar came.
+    if (align_ == alClient) {
+        fitToParent();
+    } else {
+        applyIntegralHeight();
+    }
 }
 
 void TCoolListBox::watchParent() {
@@ -461,6 +490,8 @@ void TCoolListBox::fitToParent() {
     if (!parent) return;
     QRect area = parent->contentsRect();
     if (integralHeight_) area.setHeight(integralHeightFor(area.height()));
+    roomHeight_ = parent->contentsRect().height();
+    cutHeight_ = area.height();
     setGeometry(area);
 }
 

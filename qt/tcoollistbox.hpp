@@ -121,6 +121,8 @@ private:
     void scrollIntoView(int row);
     [[nodiscard]] int integralHeightFor(int available) const;
     void applyIntegralHeight();
+    void cutFromTheRoomGiven();
+    void noteRoomGiven();
     void watchParent();
     void fitToParent();
 
@@ -129,6 +131,8 @@ private:
     QColor color_{Qt::white};
     QColor selColor_;
     bool integralHeight_ = false;
+    int roomHeight_ = 0;   // the height the box was given, before whole rows
+    int cutHeight_ = -1;   // the height whole rows last made of it
     int itemIndex_ = -1;
     int currentRow_ = -1;  // the row with the focus rectangle
     Align align_ = alNone;

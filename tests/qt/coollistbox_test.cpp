@@ -1,9 +1,11 @@
 // The owner-drawn list box: row geometry and colours read back from its
 // pixels, sizing, navigation over a million lines, and how lines display.
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTestEventList>
 #include <cstring>
@@ -131,6 +133,8 @@ private slots:
     void keepsToWholeRows_data();
     void keepsToWholeRows();
     void alignClientFollowsItsParent();
+    void keepsWholeRowsAboveItsHorizontalBar_data();
+    void keepsWholeRowsAboveItsHorizontalBar();
     void navigatesAMillionLinesByKey_data();
     void navigatesAMillionLinesByKey();
     void showsTheLastLinesAfterEnd();
@@ -350,6 +354,52 @@ void CoolListBoxTest::alignClientFollowsItsParent() {
     const QRect kept = box.geometry();
     parent.resize(200, 150);
     QCOMPARE(box.geometry(), kept);
+}
+
+void CoolListBoxTest::keepsWholeRowsAboveItsHorizontalBar_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<bool>("bar");
+    QTest::addColumn<bool>("fillsItsParent");
+    const QByteArray shortLines("one\ntwo\n");
+    const QByteArray wideLine("one\n" + QByteArray(5000, 'x') + "\ntwo\n");
+    QTest::newRow("short lines, filling its parent") << shortLines << false << true;
+    QTest::newRow("a line wider than the list, filling its parent") << wideLine << true << true;
+    QTest::newRow("short lines, sized once") << shortLines << false << false;
+    QTest::newRow("a line wider than the list, sized once") << wideLine << true << false;
+}
+
+// The rows fill what the frame and a horizontal bar leave of the room the
+// list was given, however often the bar comes and goes.
+void CoolListBoxTest::keepsWholeRowsAboveItsHorizontalBar() {
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, bar);
+    QFETCH(bool, fillsItsParent);
+    QWidget window;
+    TCoolListBox box(&window);
+    makeProgramBox(box);
+    // Room for 22 whole rows exactly above the bar: a cut of the height
+    // already cut for no bar would lose one.
+    window.resize(300, 2 * box.frameWidth() + box.horizontalScrollBar()->sizeHint().height() + 22 * kRowHeight);
+    box.resize(window.size());
+    box.setIntegralHeight(true);
+    if (fillsItsParent) box.setAlign(TCoolListBox::alClient);
+    QVERIFY(showAndWait(window));
+    QTemporaryDir dir;
+    const auto show = [&](const QByteArray& bytes) {
+        QFile file(dir.filePath("lines.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        box.items().loadFromFile(file.fileName().toStdString());
+    };
+    const QByteArray wide = "one\n" + QByteArray(5000, 'x') + "\n";
+    for (const QByteArray& before : {QByteArray("one\n"), wide, QByteArray("one\n"), wide}) {
+        show(before);
+        show(lines);
+        QTRY_COMPARE(box.horizontalScrollBar()->isVisible(), bar);
+        QTRY_COMPARE(box.viewport()->height() % kRowHeight, 0);
+        QCOMPARE(box.width(), window.width());
+        QVERIFY2(window.height() - box.height() < kRowHeight, qPrintable(QString::number(box.height())));
+    }
 }
 
 void CoolListBoxTest::navigatesAMillionLinesByKey_data() {
