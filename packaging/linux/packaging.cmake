@@ -29,17 +29,20 @@ string(REPLACE "\n" "\n " ORBELIN_LICENSE_TEXT "${ORBELIN_LICENSE_TEXT}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION ${ORBELIN_DOC_DIR})
 
+# The manual page's header names the version, as the caption does.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/orbelin.1.in ${PROJECT_BINARY_DIR}/packaging/orbelin.1 @ONLY)
+
 # The changelog and the manual page, compressed as Debian keeps them (no
 # name or time stamp inside, so the package is the same from one build to
 # the next).
 set(ORBELIN_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 set(ORBELIN_MANPAGE ${PROJECT_BINARY_DIR}/packaging/orbelin.1.gz)
-foreach(compressed IN ITEMS ${ORBELIN_CHANGELOG} ${ORBELIN_MANPAGE})
-    get_filename_component(name ${compressed} NAME_WLE)
+foreach(source IN ITEMS ${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/packaging/orbelin.1)
+    get_filename_component(name ${source} NAME)
     add_custom_command(
-        OUTPUT ${compressed}
-        COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/${name} > ${compressed}
-        DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${name}
+        OUTPUT ${PROJECT_BINARY_DIR}/packaging/${name}.gz
+        COMMAND gzip -9nc ${source} > ${PROJECT_BINARY_DIR}/packaging/${name}.gz
+        DEPENDS ${source}
         VERBATIM)
 endforeach()
 add_custom_target(orbelin_packaging_docs ALL DEPENDS ${ORBELIN_CHANGELOG} ${ORBELIN_MANPAGE})

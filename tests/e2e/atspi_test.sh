@@ -4,16 +4,19 @@
 # the gauge's value and the result list's rows, then moves through the list
 # by key and listens for the focus and selection news.
 #
-#   atspi_test.sh PROGRAM
+#   atspi_test.sh PROGRAM CAPTION
+#
+# CAPTION is the compact window's title as the build made it.
 #
 # Prints a PASS or FAIL line for every check and exits non-zero on any FAIL.
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 PROGRAM" >&2
+if [[ $# -ne 2 ]]; then
+    echo "usage: $0 PROGRAM CAPTION" >&2
     exit 2
 fi
 PROGRAM=$1
+CAPTION=$2
 PYTHON=/usr/bin/python3  # Debian's, which has pyatspi
 BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 WAIT=20
@@ -118,7 +121,7 @@ printf '{1025}{1090}Good evening.\r\n{1100}{1150}How are you?\r\n{1}{2}Bun\xc4\x
 
 QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$PROGRAM" >"$WORK/app.log" 2>&1 &
 PIDS+=("$!")
-if ! wait_for window_shown '^Orbelin 1\.0$'; then
+if ! wait_for window_shown "$(title_pattern "$CAPTION")"; then
     fail "the window never appeared"
     exit 1
 fi
@@ -131,7 +134,7 @@ fi
 sleep 0.5
 xdotool type --delay 30 "$FILM"
 xdotool key Return
-if wait_for window_shown '^film\.sub - Orbelin 1\.0$'; then
+if wait_for window_shown "$(title_pattern "film.sub - $CAPTION")"; then
     pass "a run on a file of five lines ended in the results window"
 else
     fail "the results window never appeared"

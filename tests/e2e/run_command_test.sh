@@ -6,7 +6,9 @@
 # with the program on it in the caller's folder; everything is taken down
 # when the program ends. A second run builds nothing and says nothing of it.
 #
-#   run_command_test.sh REPOSITORY
+#   run_command_test.sh REPOSITORY CAPTION
+#
+# CAPTION is the window's title as the repository's build makes it.
 #
 # The clone holds the repository's working tree as it is, uncommitted
 # changes to tracked files included. ORBELIN_TEST_DISPLAYS=FIRST-LAST picks
@@ -14,6 +16,7 @@
 set -euo pipefail
 
 REPO=$1
+CAPTION=$2
 WAIT=60         # for the server and the window, once built
 FIRST_OUTPUT=30  # the first run's first line, before any build (generous: a busy machine)
 BUILD_WAIT=1500  # a whole build of the program on a busy two-core machine
@@ -164,12 +167,12 @@ else
     fail "the VNC server's greeting and security types: $greeting"
 fi
 
-main_window() { DISPLAY=$display xdotool search --onlyvisible --name '^Orbelin 1\.0$' 2>/dev/null | head -n 1; }
+main_window() { DISPLAY=$display xdotool search --onlyvisible --name "$(title_pattern "$CAPTION")" 2>/dev/null | head -n 1; }
 window_up() { [[ -n $(main_window) ]]; }
 if wait_for window_up; then
     pass "the program's window is shown on $display"
 else
-    fail "no 'Orbelin 1.0' window came on $display"
+    fail "no '$CAPTION' window came on $display"
     exit 1
 fi
 app_pid=$(DISPLAY=$display xdotool getwindowpid "$(main_window)")
@@ -211,7 +214,7 @@ if wait_for announced; then
     [[ -z $before ]] && pass "a second run builds nothing and prints nothing before its server's announcement" ||
         fail "a second run printed before its server's announcement: $(head -n 5 <<<"$before")"
     display=$(sed -n 's/.*private X server (\(:[0-9]*\)).*/\1/p' "$OUT")
-    wait_for window_up || fail "no 'Orbelin 1.0' window came on $display in the second run"
+    wait_for window_up || fail "no '$CAPTION' window came on $display in the second run"
     DISPLAY=$display xdotool key alt+F4 2>/dev/null || true
     if wait_for run_ended; then
         wait "$RUN_PID" || true

@@ -6,7 +6,10 @@
 # Then weston, a Wayland compositor, nested on the same screen with its X
 # server (XWayland), and a Wayland session that has none.
 #
-#   window_test.sh PROGRAM GRAB_SCREEN SCREENSHOT_DIR
+#   window_test.sh PROGRAM GRAB_SCREEN SCREENSHOT_DIR CAPTION
+#
+# CAPTION is the compact window's title as the build made it ("Orbelin" and
+# the version).
 #
 # ORBELIN_TEST_DISPLAYS=FIRST-LAST picks the X display numbers to try (the
 # first free one is taken); ORBELIN_TEST_WMS limits the window managers
@@ -14,13 +17,14 @@
 # Prints a PASS or FAIL line for every check and exits non-zero on any FAIL.
 set -euo pipefail
 
-if [[ $# -ne 3 ]]; then
-    echo "usage: $0 PROGRAM GRAB_SCREEN SCREENSHOT_DIR" >&2
+if [[ $# -ne 4 ]]; then
+    echo "usage: $0 PROGRAM GRAB_SCREEN SCREENSHOT_DIR CAPTION" >&2
     exit 2
 fi
 PROGRAM=$1
 GRAB=$2
 SHOTS=$3
+CAPTION=$4
 
 # Every wait is for a state, never for a time; this is only its limit,
 # generous for a loaded two-core machine: nothing here measures speed.
@@ -492,8 +496,8 @@ desktop_of() {
 
 # ------------------------------------------------------------- scenarios --
 
-MAIN_TITLE='^Orbelin 1\.0$'
-RESULTS_TITLE='^film\.sub - Orbelin 1\.0$'
+MAIN_TITLE=$(title_pattern "$CAPTION")
+RESULTS_TITLE=$(title_pattern "film.sub - $CAPTION")
 DIALOG_TITLE='^Deschide fiserul Subtitrat\.\.\.\.$'
 CONFIRM_TITLE='^Confirm$'
 
@@ -569,7 +573,7 @@ open_dialog_with() {
 MAIN=
 await_main_window() {
     if ! wait_for window_shown "$MAIN_TITLE"; then
-        fail "$1: no window titled 'Orbelin 1.0' appeared"
+        fail "$1: no window titled '$CAPTION' appeared"
         return 1
     fi
     MAIN=$(find_window "$MAIN_TITLE")
@@ -584,7 +588,7 @@ scenario_compact() {
     echo "--- compact window"
     start_app
     await_main_window "compact window" || return
-    pass "compact window: 'Orbelin 1.0' is shown and has the keyboard focus"
+    pass "compact window: '$CAPTION' is shown and has the keyboard focus"
     check_placed "$MAIN" "compact window" 353 49 centre
     check_gauge_outline "$MAIN"
     screenshot "$MAIN" "$SHOTS/compact-$WM.png"
@@ -670,7 +674,7 @@ run_film() {
         fi
     fi
     if ! wait_for window_shown "$RESULTS_TITLE"; then
-        fail "$what: the caption is '$(xdotool getwindowname "$MAIN" 2>/dev/null)', expected 'film.sub - Orbelin 1.0'"
+        fail "$what: the caption is '$(xdotool getwindowname "$MAIN" 2>/dev/null)', expected 'film.sub - $CAPTION'"
         return 1
     fi
 }
@@ -714,7 +718,7 @@ scenario_whole_run() {
     make_film
     start_app
     run_film "whole run" || return
-    pass "the caption becomes 'film.sub - Orbelin 1.0'"
+    pass "the caption becomes 'film.sub - $CAPTION'"
     check_placed "$MAIN" "results window" 550 400 120 75
     screenshot "$MAIN" "$SHOTS/results-$WM.png"
     check_user_move_kept "$MAIN" "results window"
@@ -927,7 +931,7 @@ scenario_command_line() {
     if wait_for window_shown "$MAIN_TITLE"; then
         pass "Qt's options (-platform offscreen -qwindowtitle Wrong -style windows) change nothing"
     else
-        fail "with Qt's options on the command line no 'Orbelin 1.0' window came on $DISPLAY"
+        fail "with Qt's options on the command line no '$CAPTION' window came on $DISPLAY"
     fi
     stop_app
     # A Wayland session with XWayland: the window goes to the X server.
@@ -1005,7 +1009,7 @@ scenario_wayland() {
     make_film
     start_app DISPLAY="$XWAYLAND_DISPLAY" WAYLAND_DISPLAY="$WESTON_SOCKET" XDG_SESSION_TYPE=wayland
     if ! wait_for xwayland_shown "$MAIN_TITLE"; then
-        fail "weston: no window titled 'Orbelin 1.0' on its X server $XWAYLAND_DISPLAY"
+        fail "weston: no window titled '$CAPTION' on its X server $XWAYLAND_DISPLAY"
     else
         main=$(xwayland_window "$MAIN_TITLE")
         wait_for xwayland_focus_on "$main" || true

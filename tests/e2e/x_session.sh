@@ -25,6 +25,10 @@ private_home() {
     export QT_QPA_PLATFORM=xcb
 }
 
+# title_pattern TITLE: the pattern xdotool's --name takes (an extended
+# regular expression) for a window titled exactly TITLE.
+title_pattern() { printf '^%s$' "$(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"$1")"; }
+
 display_free() { [[ ! -e /tmp/.X$1-lock && ! -e /tmp/.X11-unix/X$1 ]]; }
 
 # start_xvfb WIDTHxHEIGHT LOG: starts Xvfb on the first free display number

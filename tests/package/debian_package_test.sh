@@ -5,10 +5,15 @@
 # trace. Installs for real, so it needs root; whatever happens, the package
 # is removed before the test ends.
 #
-#   package_test.sh REPOSITORY
+#   debian_package_test.sh REPOSITORY CAPTION
+#
+# CAPTION is the window's title as the repository's build makes it
+# ("Orbelin" and the version): the package, its manual page and the
+# installed program's window must all carry that version.
 set -euo pipefail
 
 REPO=$1
+CAPTION=$2
 WAIT=30
 FAILURES=0
 pass() { echo "PASS: $*"; }
@@ -86,6 +91,12 @@ if [[ -z $errors ]]; then
 else
     fail "lintian: $errors"
 fi
+version=$(dpkg-deb -f "$package" Version)
+if [[ "Orbelin $version" == "$CAPTION" ]]; then
+    pass "the package's version is the program's: $version"
+else
+    fail "the package's version is $version, the program's caption '$CAPTION'"
+fi
 depends=$(dpkg-deb -f "$package" Depends)
 if [[ $depends == *qt6-translations-l10n* && $depends == *libqt6widgets6* ]]; then
     pass "the package depends on Qt's libraries and its translations: $depends"
@@ -151,6 +162,14 @@ else
     fail "the AppStream metainfo: $(cat "$WORK/appstream.log")"
 fi
 
+manual=/usr/share/man/man1/orbelin.1.gz
+header=$(zcat "$manual" 2>/dev/null | head -n 1 || true)
+if [[ $header == ".TH ORBELIN 1 "*" \"$CAPTION\" "* ]]; then
+    pass "the manual page names the version: $header"
+else
+    fail "the manual page's header does not name '$CAPTION': ${header:-no $manual}"
+fi
+
 copyright=/usr/share/doc/orbelin/copyright
 if grep -q '^License: Expat' "$copyright" && grep -q 'Permission is hereby granted, free of charge' "$copyright"; then
     pass "the licence is in $copyright"
@@ -166,7 +185,7 @@ if ! start_xvfb 1024x768 "$WORK/xvfb.log"; then
 fi
 (cd "$WORK" && exec orbelin) >"$WORK/program.log" 2>&1 &
 PROGRAM_PID=$!
-main_window() { xdotool search --onlyvisible --name '^Orbelin 1\.0$' 2>/dev/null | head -n 1; }
+main_window() { xdotool search --onlyvisible --name "$(title_pattern "$CAPTION")" 2>/dev/null | head -n 1; }
 window_up() { [[ -n $(main_window) ]]; }
 if wait_for window_up; then
     pass "the installed program shows its window"

@@ -10,6 +10,7 @@
 
 #include "application.hpp"
 #include "form_fixture.hpp"
+#include "program_caption.hpp"
 #include "recorded_dialogs.hpp"
 #include "test_support.hpp"
 #include "topendialog.hpp"
@@ -83,7 +84,7 @@ TEST_F(LongPathForm, FileOfAThreeHundredCharacterPathOpensAndSaves) {
     EXPECT_EQ(form->op->fileName(), utf8(path));
     ASSERT_EQ(form->m2->items().count(), 2u);
     EXPECT_EQ(form->m2->items()[1], "farther");
-    EXPECT_EQ(form->caption(), "film \xC8\x99.sub - Orbelin 1.0");
+    EXPECT_EQ(form->caption(), "film \xC8\x99.sub - " ORBELIN_CAPTION);
     SendMessageW(form->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     pump();
     EXPECT_TRUE(form->isClosed());
@@ -128,7 +129,7 @@ TEST_P(DialogFailures, AreShownInTheErrorBox) {
     EXPECT_TRUE(form->v->isEnabled());
     EXPECT_EQ(form->op->fileName(), "C:\\before.sub");
     EXPECT_EQ(form->m1->items().count(), 0u);
-    EXPECT_EQ(form->caption(), "Orbelin 1.0");
+    EXPECT_EQ(form->caption(), ORBELIN_CAPTION);
 }
 
 INSTANTIATE_TEST_SUITE_P(

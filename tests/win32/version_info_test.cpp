@@ -52,9 +52,11 @@ TEST_F(VersionInfo, TheNumericVersionIsTheSame) {
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     const DWORD major = ORBELIN_VERSION_MAJOR, minor = ORBELIN_VERSION_MINOR;
+    const DWORD patch = ORBELIN_VERSION_PATCH, tweak = ORBELIN_VERSION_TWEAK;
     EXPECT_EQ(fixed->dwFileVersionMS, (major << 16) | minor);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileVersionLS, (patch << 16) | tweak);
     EXPECT_EQ(fixed->dwProductVersionMS, (major << 16) | minor);
+    EXPECT_EQ(fixed->dwProductVersionLS, (patch << 16) | tweak);
     EXPECT_EQ(fixed->dwFileType, DWORD{VFT_APP});
 }
 
@@ -70,6 +72,14 @@ std::string manifest() {
     }
     ::FreeLibrary(module);
     return text;
+}
+
+TEST(Manifest, NamesTheProgramAtItsVersion) {
+    const std::string version = std::to_string(ORBELIN_VERSION_MAJOR) + "." + std::to_string(ORBELIN_VERSION_MINOR) +
+                                "." + std::to_string(ORBELIN_VERSION_PATCH) + "." + std::to_string(ORBELIN_VERSION_TWEAK);
+    EXPECT_NE(manifest().find("<assemblyIdentity type=\"win32\" name=\"Orbelin\" version=\"" + version + "\""),
+              std::string::npos)
+        << manifest();
 }
 
 TEST(Manifest, DeclaresWindows7To11AsSupported) {

@@ -8,11 +8,14 @@
 # window manager minimizes the program and brings it back.
 # Screenshots of each state go into the folder given.
 #
-#   window_test.sh ORBELIN.EXE WINE_SESSION_DIR SCREENSHOT_DIR
+#   window_test.sh ORBELIN.EXE WINE_SESSION_DIR SCREENSHOT_DIR CAPTION
+#
+# CAPTION is the compact window's title as the build made it.
 set -euo pipefail
 exe=$(realpath "$1")
 session=$2
 shots=$3
+caption=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine_session.sh"
 wine_session_use "$session"
@@ -194,7 +197,7 @@ XML
     wait_for wm_ready_or_gone && wm_ready
 }
 # The one visible window of that exact name.
-window_named() { { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | head -n 1; }
+window_named() { { xdotool search --onlyvisible --name "$(title_pattern "$1")" 2>/dev/null || true; } | head -n 1; }
 window_shown() { [[ -n $(window_named "$1") ]]; }
 active_window() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '{print $NF}'; }
 is_active() { [[ $(printf '0x%x' "$1") == "$(active_window)" ]]; }
@@ -219,10 +222,10 @@ if ! start_openbox; then
 else
     (cd "$work" && exec wine "$exe" </dev/null >>"$work/wine.log" 2>&1) &
     WINE_DESKTOP_PID=$!
-    if ! wait_for window_shown "Orbelin 1.0"; then
+    if ! wait_for window_shown "$caption"; then
         fail "no compact window under openbox"
     else
-        form=$(window_named "Orbelin 1.0")
+        form=$(window_named "$caption")
         app=$(window_named "Orbelin")
         wait_for is_active "$form" || fail "the compact window is not active under openbox"
         compact_size=$(size_of "$form")
@@ -238,8 +241,8 @@ else
         wait_for window_shown "Deschide fiserul Subtitrat...." || fail "S after the restore showed no open dialog"
         xdotool type --delay 30 "$(windows_path "$work/six.sub")"
         press Return
-        wait_for window_shown "six.sub - Orbelin 1.0" || fail "no results window under openbox"
-        results=$(window_named "six.sub - Orbelin 1.0")
+        wait_for window_shown "six.sub - $caption" || fail "no results window under openbox"
+        results=$(window_named "six.sub - $caption")
         wait_for is_active "$results" || fail "the results window is not active under openbox"
         press Tab Down Down ctrl+c
         wait_for clipboard_is "How are you?" || fail "under openbox Tab, Down, Ctrl+C copied \"$(clipboard)\""
