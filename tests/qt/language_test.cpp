@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -81,8 +82,12 @@ private slots:
             dialogButtons = textsOf(dialog->findChild<QDialogButtonBox*>()->buttons());
             dialogLabels = labelsOf(dialog);
             dialogFilters = dialog->nameFilters();
-            dialog->selectFile(input);
-            static_cast<QDialog*>(dialog)->accept();  // QFileDialog hides it; the override runs
+            // Typed, as a user would: selectFile leaves a focused name field
+            // as it is, and the dialog would then open the folder instead.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(input);
+            static_cast<QDialog*>(dialog)->accept();  // public in QDialog; QFileDialog's override runs
         });
         form.v->click();
         QTRY_VERIFY(!form.v->isEnabled());
