@@ -11,7 +11,7 @@
 # Defaults: build/default and build/windows, both already built. ROUNDS
 # (default 11) sets the rounds. Runs in the Windows build's Wine session
 # when one is up (ctest's fixture, or wine_session.sh); otherwise starts one
-# of its own, about 20 s more.
+# of its own, about 15 s more.
 set -euo pipefail
 export LC_ALL=C
 rounds=${ROUNDS:-11}

@@ -12,7 +12,7 @@
 #
 # Default: build/windows, already built. ROUNDS (default 7) sets the
 # rounds. Runs in the build's Wine session when one is up (ctest's fixture,
-# or wine_session.sh); otherwise starts one of its own, about 20 s more.
+# or wine_session.sh); otherwise starts one of its own, about 15 s more.
 set -euo pipefail
 export LC_ALL=C
 rounds=${ROUNDS:-7}

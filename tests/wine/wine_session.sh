@@ -1,7 +1,7 @@
 # Shared by every Windows test: one Wine prefix and one Wine server per test
 # run, on a private X screen. Sourced, not run.
 #
-#   wine_session_start DIR   fresh prefix DIR/prefix (about 25 s), X screen,
+#   wine_session_start DIR   fresh prefix DIR/prefix (about 15 s), X screen,
 #                            persistent server; writes DIR/session.env
 #   wine_session_use DIR     exports what a Wine program of the session needs
 #   wine_session_stop DIR    ends the server and the X screen
