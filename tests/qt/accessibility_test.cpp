@@ -62,10 +62,12 @@ void AccessibilityTest::listIsAListOfItsLines() {
     QVERIFY(list->child(1)->state().selected);
     QVERIFY(!list->child(0)->state().selected);
 
-    // The lines replaced: the old rows are gone, the new ones read anew.
+    // The lines replaced: the old rows are gone, the new ones read anew, and
+    // the row that was selected is no more.
     replaceLines(box.items(), "other\r\n");
     QCOMPARE(list->childCount(), 1);
     QCOMPARE(nameOf(list->child(0)), QStringLiteral("other"));
+    QCOMPARE(table->selectedRows(), QList<int>{});
 }
 
 void AccessibilityTest::readsAnyRowOfAMillion() {
