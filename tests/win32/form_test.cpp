@@ -39,7 +39,7 @@ struct FormFixture : testing_windows::ShownForm {
         SendMessageW(form->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         pump();
         if (shown) *shown = boxes.shown();
-        return form->isClosed();
+        return isClosed(form->handle());
     }
     RECT frame() const {
         RECT r;
@@ -88,7 +88,7 @@ public:
         SendMessageW(form_.handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         pump();
         shown = texts(boxes);
-        return form_.isClosed();
+        return isClosed(form_.handle());
     }
     std::string caption() const override { return form_.caption(); }
     std::vector<int> frame() const override {

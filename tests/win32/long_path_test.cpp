@@ -86,7 +86,7 @@ TEST_F(LongPathForm, FileOfAThreeHundredCharacterPathOpensAndSaves) {
     EXPECT_EQ(form->caption(), "film \xC8\x99.sub - Orbelin 1.0");
     SendMessageW(form->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     pump();
-    EXPECT_TRUE(form->isClosed());
+    EXPECT_TRUE(isClosed(form->handle()));
     EXPECT_EQ(readFile(path + L".clean"), "far away\r\nfarther\r\n");
 }
 
