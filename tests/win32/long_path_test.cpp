@@ -121,7 +121,7 @@ TEST_P(DialogFailures, AreShownInTheErrorBox) {
     pump();
     ASSERT_EQ(boxes.shown().size(), 1u) << "the failure went unreported";
     EXPECT_EQ(boxes.shown()[0].text, GetParam().text);
-    EXPECT_EQ(boxes.shown()[0].caption, wide(widgets::application().title()));
+    EXPECT_EQ(boxes.shown()[0].caption, titleOfThisProgram());
     const auto records = widgets::RecordedDialogs::takeMessageBoxes();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].flags, UINT(MB_ICONSTOP | MB_OK));
