@@ -602,7 +602,7 @@ TEST_F(Widgets, EditShowsItsLineOnlyWhileShown) {
     };
     edit->setText("first");
     EXPECT_EQ(windowText(), L"first");
-    edit->hide();
+    edit->setVisible(false);
     edit->setText("second");
     EXPECT_EQ(windowText(), L"first");
     EXPECT_EQ(edit->text(), "second");
