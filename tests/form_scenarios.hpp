@@ -198,7 +198,8 @@ std::vector<std::string> playScenario(const FormScenario& s, Form& form, FormDri
     }
     if (s.output) {
         const std::optional<std::string> bytes = driver.read(s.output->name);
-        expect(bytes == s.output->bytes, s.output->name + ": " + (bytes ? "\"" + bytes->substr(0, 80) + "\"" : "absent"));
+        const std::string shown = bytes ? std::string(1, '"').append(*bytes, 0, 80).append(1, '"') : "absent";
+        expect(bytes == s.output->bytes, s.output->name + ": " + shown);
     }
     return faults;
 }
