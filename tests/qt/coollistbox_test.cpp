@@ -15,6 +15,7 @@
 #include "line_text.hpp"
 #include "list_geometry.hpp"
 #include "long_line.hpp"
+#include "paint_counter.hpp"
 #include "readable_text.hpp"
 #include "tcoollistbox.hpp"
 
@@ -138,6 +139,7 @@ private slots:
     void navigatesAMillionLinesByKey();
     void showsTheLastLinesAfterEnd();
     void clickSelectsAndWheelScrolls();
+    void paintsALineAddedWhileShown();
     void scrollsSidewaysToTheLongestLine();
     void decodesLinesForDisplay_data();
     void decodesLinesForDisplay();
@@ -473,6 +475,18 @@ void CoolListBoxTest::clickSelectsAndWheelScrolls() {
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(60, 5 * kRowHeight));
     QCOMPARE(box.itemIndex(), 0);
     QVERIFY(changes.isEmpty());
+}
+
+void CoolListBoxTest::paintsALineAddedWhileShown() {
+    // Nothing but the line itself asks for the paint.
+    TCoolListBox box;
+    makeProgramBox(box);
+    addLine(box.items(), "first");
+    QVERIFY(showAndWait(box));
+    QCoreApplication::processEvents();
+    const PaintCounter paints(*box.viewport());
+    addLine(box.items(), "second");
+    QTRY_VERIFY(paints.count() > 0);
 }
 
 void CoolListBoxTest::scrollsSidewaysToTheLongestLine() {
