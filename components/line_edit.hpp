@@ -32,8 +32,6 @@ public:
 
     void setSelStart(std::size_t start) { editor_.setSelStart(start); }
     void setSelLength(std::size_t length) { editor_.setSelLength(length); }
-    [[nodiscard]] std::size_t selStart() const { return editor_.selStart(); }
-    [[nodiscard]] std::size_t selLength() const { return editor_.selLength(); }
     // 1-based position of `sub` in the text, 0 if absent; copies nothing.
     [[nodiscard]] std::size_t position(std::string_view sub) const { return editor_.position(sub); }
     // Removes the selection onto the editor's clipboard; an empty selection

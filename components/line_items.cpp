@@ -5,22 +5,12 @@
 
 namespace components {
 
-void LineItems::add(std::string_view line) {
-    lines_.append(line);
-    changed();
-}
-
 void LineItems::add(const LineEdit& editor) {
     if (editor.source()) {
         orbelin::appendCleaned(editor.editor(), *editor.source(), lines_);
     } else {
         lines_.append(editor.text());
     }
-    changed();
-}
-
-void LineItems::clear() {
-    lines_.clear();
     changed();
 }
 

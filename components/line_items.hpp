@@ -20,14 +20,11 @@ public:
     [[nodiscard]] std::string_view at(std::size_t i) const noexcept { return lines_[i]; }
     [[nodiscard]] std::string_view operator[](std::size_t i) const noexcept { return lines_[i]; }
 
-    // Appends a copy of `line`. Throws orbelin::InsertError if refused.
-    void add(std::string_view line);
     // Appends a line editor's text. When its line came from a list, the text
     // shares that list's bytes; how the lines are saved follows a file only
-    // through followFileOf.
+    // through followFileOf. Throws orbelin::InsertError if refused.
     void add(const LineEdit& editor);
 
-    void clear();
     // Room for `lines` lines in all, so a run that knows its count adds
     // them without the list moving as it grows.
     void reserve(std::size_t lines) { lines_.reserve(lines); }

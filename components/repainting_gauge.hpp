@@ -23,8 +23,6 @@ public:
     void setProgress(int value) {
         if (value_.setProgress(value)) showChange();
     }
-    // As components::GaugeValue computes it.
-    [[nodiscard]] int percentDone() const noexcept { return value_.percentDone(); }
 
 protected:
     RepaintingGauge() = default;

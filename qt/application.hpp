@@ -12,8 +12,8 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
-    // Taken from the program file's path (components::programTitle).
-    [[nodiscard]] QString title() const { return title_; }
+    // The title, taken from the program file's path (components::programTitle);
+    // it is also the application's name.
     static QString titleFromProgramPath(const QString& programPath);
 
     // Reports an exception that escaped an event handler with the standard

@@ -83,6 +83,8 @@ public:
     // whether the form closed and the texts of the boxes shown.
     virtual bool requestClose(const std::optional<Reply>& reply, std::vector<std::string>& shown) = 0;
     [[nodiscard]] virtual std::string caption() const = 0;
+    // What the gauge writes across itself and tells a screen reader, such as "57%".
+    [[nodiscard]] virtual std::string gaugeText() const = 0;
     // The outer window: left, top, width, height.
     [[nodiscard]] virtual std::vector<int> frame() const = 0;
     // The result list is shown, fills the client area in whole rows and covers Start and the gauge.
@@ -165,7 +167,8 @@ std::vector<std::string> playScenario(const FormScenario& s, Form& form, FormDri
     };
     checkWindow("");
     expect(form.pro->maxValue() == s.gaugeMax, "gauge maximum " + std::to_string(form.pro->maxValue()));
-    expect(form.pro->percentDone() == s.percent, "gauge at " + std::to_string(form.pro->percentDone()) + "%");
+    const std::string gauge = driver.gaugeText();
+    expect(gauge == std::to_string(s.percent) + "%", "gauge at " + gauge);
     const std::string clipboard = driver.clipboard();
     expect(clipboard == s.clipboard.value_or(before),
            "clipboard " + clipboard.substr(0, 80) + " (" + std::to_string(clipboard.size()) + " bytes)");
@@ -195,7 +198,8 @@ std::vector<std::string> playScenario(const FormScenario& s, Form& form, FormDri
     }
     if (s.output) {
         const std::optional<std::string> bytes = driver.read(s.output->name);
-        expect(bytes == s.output->bytes, s.output->name + ": " + (bytes ? "\"" + bytes->substr(0, 80) + "\"" : "absent"));
+        const std::string shown = bytes ? std::string(1, '"').append(*bytes, 0, 80).append(1, '"') : "absent";
+        expect(bytes == s.output->bytes, s.output->name + ": " + shown);
     }
     return faults;
 }

@@ -24,8 +24,7 @@ protected:
 
 class TApplication {
 public:
-    // Taken from the program file's path (components::programTitle).
-    [[nodiscard]] const std::string& title() const noexcept { return title_; }
+    // The title, taken from the program file's path (components::programTitle).
     static std::string titleFromProgramPath(const std::wstring& programPath);
 
     // The hidden owner of every form: its taskbar button shows the title

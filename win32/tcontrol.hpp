@@ -58,7 +58,6 @@ public:
     virtual void setVisible(bool visible);
     [[nodiscard]] bool isVisible() const;
     void show() { setVisible(true); }
-    void hide() { setVisible(false); }
     void setEnabled(bool enabled);
     [[nodiscard]] bool isEnabled() const;
     // Fills the form's client area, now and whenever the form is resized.

@@ -254,7 +254,6 @@ void TForm::closeRequested() {
     // The window and its components live until the form object goes; for
     // the main form the message loop ends and with it the program.
     ShowWindow(handle_, SW_HIDE);
-    closed_ = true;
     if (application().mainForm() == this) application().mainFormClosed();
 }
 

@@ -66,7 +66,6 @@ public:
     void repaint();
     // A close request, as from the title bar's close button.
     void close();
-    [[nodiscard]] bool isClosed() const noexcept { return closed_; }
 
     // Called at every close request; a handler refuses the close by raising
     // EAbort (or any error, which is shown).
@@ -110,7 +109,6 @@ private:
     RECT asked_{0, 0, 0, 0};
     RECT placed_{0, 0, 0, 0};
     bool shown_ = false;
-    bool closed_ = false;
     HWND lastFocus_ = nullptr;
     std::vector<std::unique_ptr<TComponent>> components_;
 };

@@ -30,18 +30,13 @@ public:
     // when the dialog could not hand over a name.
     static std::string failureText(unsigned long failure);
 
-    [[nodiscard]] const std::string& title() const noexcept { return title_; }
     void setTitle(const std::string& title) { title_ = title; }
     // Pairs of name and patterns separated by '|': "Text|*.txt;*.sub|All|*.*".
-    [[nodiscard]] const std::string& filter() const noexcept { return filter_; }
     void setFilter(const std::string& filter) { filter_ = filter; }
     [[nodiscard]] const std::string& defaultExt() const noexcept { return defaultExt_; }
     void setDefaultExt(const std::string& ext) { defaultExt_ = ext; }
     [[nodiscard]] const std::string& fileName() const noexcept { return fileName_; }
     void setFileName(const std::string& name) { fileName_ = name; }
-    // 1-based, as the filter's entries are counted.
-    [[nodiscard]] int filterIndex() const noexcept { return filterIndex_; }
-    void setFilterIndex(int index) { filterIndex_ = index; }
 
     // The filter in the system's form: each '|' a NUL, ending in two NULs.
     static std::wstring systemFilter(const std::string& filter);
@@ -51,7 +46,7 @@ private:
     std::string filter_;
     std::string defaultExt_;
     std::string fileName_;
-    int filterIndex_ = 1;
+    int filterIndex_ = 1;  // the filter chosen last, 1-based as the system counts them
 };
 
 // What the form needs of it: components/contract.hpp.

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "../list_lines.hpp"
 #include "accessible_list.hpp"
 #include "tcoollistbox.hpp"
 #include "tgauge.hpp"
 
+using orbelin::testing::addLine;
+using orbelin::testing::replaceLines;
 using widgets::TCoolListBox;
 using widgets::TGauge;
 
@@ -33,7 +36,7 @@ private slots:
 
 void AccessibilityTest::listIsAListOfItsLines() {
     TCoolListBox box;
-    for (const char* line : {"Good evening.", "How are you?", "\xC8\x99i eu"}) box.items().add(line);
+    for (const char* line : {"Good evening.", "How are you?", "\xC8\x99i eu"}) addLine(box.items(), line);
     box.resize(240, 100);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&box);
     QVERIFY(list);
@@ -59,17 +62,18 @@ void AccessibilityTest::listIsAListOfItsLines() {
     QVERIFY(list->child(1)->state().selected);
     QVERIFY(!list->child(0)->state().selected);
 
-    // The lines replaced: the old rows are gone, the new ones read anew.
-    box.items().clear();
-    box.items().add("other");
+    // The lines replaced: the old rows are gone, the new ones read anew, and
+    // the row that was selected is no more.
+    replaceLines(box.items(), "other\r\n");
     QCOMPARE(list->childCount(), 1);
     QCOMPARE(nameOf(list->child(0)), QStringLiteral("other"));
+    QCOMPARE(table->selectedRows(), QList<int>{});
 }
 
 void AccessibilityTest::readsAnyRowOfAMillion() {
     TCoolListBox box;
     box.resize(240, 100);
-    for (int i = 0; i < 1000000; ++i) box.items().add("line " + std::to_string(i));
+    for (int i = 0; i < 1000000; ++i) addLine(box.items(), "line " + std::to_string(i));
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&box);
     QCOMPARE(list->childCount(), 1000000);
     QCOMPARE(nameOf(list->child(999999)), QStringLiteral("line 999999"));
@@ -82,7 +86,7 @@ void AccessibilityTest::readsAnyRowOfAMillion() {
 
 void AccessibilityTest::currentRowAndSelectionFollowKeys() {
     TCoolListBox box;
-    for (int i = 0; i < 50; ++i) box.items().add("row " + std::to_string(i));
+    for (int i = 0; i < 50; ++i) addLine(box.items(), "row " + std::to_string(i));
     box.resize(240, 100);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -110,8 +114,8 @@ void AccessibilityTest::currentRowAndSelectionFollowKeys() {
 void AccessibilityTest::longLinesReachTheReaderCut() {
     TCoolListBox box;
     const std::string longLine(3 << 20, 'a');
-    box.items().add(longLine);
-    box.items().add(std::string(100, 'b'));
+    addLine(box.items(), longLine);
+    addLine(box.items(), std::string(100, 'b'));
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&box);
     const QString name = nameOf(list->child(0));
     QCOMPARE(name.size(), qsizetype(widgets::AccessibleRow::kMaxTextBytes) + 1);

@@ -12,13 +12,17 @@
 #include <memory>
 #include <string>
 
+#include "../list_lines.hpp"
 #include "glyph_advances.hpp"
 #include "line_text.hpp"
 #include "list_geometry.hpp"
 #include "long_line.hpp"
+#include "paint_counter.hpp"
 #include "readable_text.hpp"
 #include "tcoollistbox.hpp"
 
+using orbelin::testing::addLine;
+using orbelin::testing::emptyList;
 using widgets::TCoolListBox;
 
 namespace {
@@ -51,9 +55,9 @@ bool showFocused(TCoolListBox& box) {
 // Shown without focus, `line` between two short ones, its width measured.
 bool showBetweenShortLines(TCoolListBox& box, const std::string& line) {
     makeProgramBox(box);
-    box.items().add("above");
-    box.items().add(line);
-    box.items().add("below");
+    addLine(box.items(), "above");
+    addLine(box.items(), line);
+    addLine(box.items(), "below");
     if (!showAndWait(box)) return false;
     box.clearFocus();
     QCoreApplication::processEvents();
@@ -139,6 +143,7 @@ private slots:
     void navigatesAMillionLinesByKey();
     void showsTheLastLinesAfterEnd();
     void clickSelectsAndWheelScrolls();
+    void paintsALineAddedWhileShown();
     void scrollsSidewaysToTheLongestLine();
     void decodesLinesForDisplay_data();
     void decodesLinesForDisplay();
@@ -182,7 +187,7 @@ void CoolListBoxTest::paintsRowsTextColumnAndSelection() {
     TCoolListBox box;
     makeProgramBox(box);
     // J, j and _ overhang to the left of where they are drawn.
-    for (const char* line : {"Hello", "World", "Jump", "jig", "_under_"}) box.items().add(line);
+    for (const char* line : {"Hello", "World", "Jump", "jig", "_under_"}) addLine(box.items(), line);
     QVERIFY(showAndWait(box));
     box.clearFocus();  // no focus rectangle in these pixels
     box.setItemIndex(selected);
@@ -223,7 +228,7 @@ void CoolListBoxTest::paintsRowsTextColumnAndSelection() {
 void CoolListBoxTest::startsTextInTheSharedColumn() {
     TCoolListBox box;
     makeProgramBox(box);
-    box.items().add("HHHH");
+    addLine(box.items(), "HHHH");
     QVERIFY(showAndWait(box));
     box.clearFocus();
     QCoreApplication::processEvents();
@@ -252,7 +257,7 @@ void CoolListBoxTest::centresTextInItsRow() {
     TCoolListBox box;
     makeProgramBox(box);
     box.setItemHeight(itemHeight);
-    for (int i = 0; i < 3; ++i) box.items().add(line.toStdString());
+    for (int i = 0; i < 3; ++i) addLine(box.items(), line.toStdString());
     QVERIFY(showAndWait(box));
     box.clearFocus();
     const QImage image = viewportImage(box);
@@ -270,7 +275,7 @@ void CoolListBoxTest::centresTextInItsRow() {
 void CoolListBoxTest::drawsDottedFocusRectangleOnlyWithFocus() {
     TCoolListBox box;
     makeProgramBox(box);
-    for (int i = 0; i < 5; ++i) box.items().add("Hello");
+    for (int i = 0; i < 5; ++i) addLine(box.items(), "Hello");
     QVERIFY(showFocused(box));
     box.setItemIndex(1);
 
@@ -455,7 +460,7 @@ void CoolListBoxTest::showsTheLastLinesAfterEnd() {
     TCoolListBox box;
     makeProgramBox(box);
     QVERIFY(showAndWait(box));
-    for (int i = 0; i < 1000000; ++i) box.items().add(i == 999999 ? "the last line" : "a line");
+    for (int i = 0; i < 1000000; ++i) addLine(box.items(), i == 999999 ? "the last line" : "a line");
     QCoreApplication::processEvents();
     box.clearFocus();
     QTest::keyClick(&box, Qt::Key_End);
@@ -466,7 +471,7 @@ void CoolListBoxTest::showsTheLastLinesAfterEnd() {
     // (which has no vertical scroll bar, hence a wider row).
     TCoolListBox reference;
     makeProgramBox(reference);
-    reference.items().add("the last line");
+    addLine(reference.items(), "the last line");
     QVERIFY(showAndWait(reference));
     reference.clearFocus();
     reference.setItemIndex(0);
@@ -474,7 +479,7 @@ void CoolListBoxTest::showsTheLastLinesAfterEnd() {
     QCOMPARE(rowImage(box, 999999), rowImage(reference, 0).copy(sameWidth));
     QCOMPARE(box.itemRect(999999).bottom(), box.viewport()->height() - 1);
 
-    box.items().clear();
+    emptyList(box.items());
     QCOMPARE(box.itemIndex(), -1);
     QCoreApplication::processEvents();
     QVERIFY(!inkIn(viewportImage(box), box.viewport()->rect(), kSilver.rgb()).found());
@@ -513,8 +518,8 @@ void CoolListBoxTest::clickSelectsAndWheelScrolls() {
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(60, 5));
     QCOMPARE(box.itemIndex(), 9);
     // Below the last line there is nothing to pick; the selection stays.
-    box.items().clear();
-    box.items().add("only");
+    emptyList(box.items());
+    addLine(box.items(), "only");
     box.setItemIndex(0);
     changes.clear();
     QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, QPoint(60, 5 * kRowHeight));
@@ -522,10 +527,22 @@ void CoolListBoxTest::clickSelectsAndWheelScrolls() {
     QVERIFY(changes.isEmpty());
 }
 
+void CoolListBoxTest::paintsALineAddedWhileShown() {
+    // Nothing but the line itself asks for the paint.
+    TCoolListBox box;
+    makeProgramBox(box);
+    addLine(box.items(), "first");
+    QVERIFY(showAndWait(box));
+    QCoreApplication::processEvents();
+    const PaintCounter paints(*box.viewport());
+    addLine(box.items(), "second");
+    QTRY_VERIFY(paints.count() > 0);
+}
+
 void CoolListBoxTest::scrollsSidewaysToTheLongestLine() {
     TCoolListBox box;
     makeProgramBox(box);
-    for (int i = 0; i < 100000; ++i) box.items().add("short");
+    for (int i = 0; i < 100000; ++i) addLine(box.items(), "short");
     QVERIFY(showAndWait(box));
     QCoreApplication::processEvents();
     QCOMPARE(box.horizontalScrollBar()->maximum(), 0);
@@ -533,9 +550,9 @@ void CoolListBoxTest::scrollsSidewaysToTheLongestLine() {
     // A long line far out of view still widens the range: it is found by
     // its length, not by being painted.
     const std::string longLine(200, 'W');
-    box.items().add("filler");
-    box.items().add(longLine);
-    for (int i = 0; i < 1000; ++i) box.items().add("short");
+    addLine(box.items(), "filler");
+    addLine(box.items(), longLine);
+    for (int i = 0; i < 1000; ++i) addLine(box.items(), "short");
     QCoreApplication::processEvents();
     const int textWidth = box.fontMetrics().horizontalAdvance(QString(200, QLatin1Char('W')));
     QScrollBar* bar = box.horizontalScrollBar();
@@ -565,8 +582,8 @@ void CoolListBoxTest::decodesLinesForDisplay() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
     TCoolListBox box;
-    box.items().add("before");
-    box.items().add(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    addLine(box.items(), "before");
+    addLine(box.items(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
     QCOMPARE(box.items().displayText(1), shown);
     QCOMPARE(box.items().at(1), std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
@@ -574,9 +591,9 @@ void CoolListBoxTest::decodesLinesForDisplay() {
 void CoolListBoxTest::showsWindows1250AndUtf8Alike() {
     TCoolListBox box;
     makeProgramBox(box);
-    box.items().add("\xBA\x9E");          // Windows-1250
-    box.items().add("\xC5\x9F\xC5\xBE");  // the same letters in UTF-8
-    box.items().add("sz");
+    addLine(box.items(), "\xBA\x9E");          // Windows-1250
+    addLine(box.items(), "\xC5\x9F\xC5\xBE");  // the same letters in UTF-8
+    addLine(box.items(), "sz");
     QVERIFY(showAndWait(box));
     box.clearFocus();
     QCOMPARE(rowImage(box, 0), rowImage(box, 1));
@@ -586,7 +603,7 @@ void CoolListBoxTest::showsWindows1250AndUtf8Alike() {
 void CoolListBoxTest::drawsFocusOnTheFirstRowBeforeAnySelection() {
     TCoolListBox box;
     makeProgramBox(box);
-    for (int i = 0; i < 5; ++i) box.items().add("Hello");
+    for (int i = 0; i < 5; ++i) addLine(box.items(), "Hello");
     QVERIFY(showFocused(box));
     QCOMPARE(box.itemIndex(), -1);
     QCOMPARE(box.currentRow(), 0);
@@ -638,8 +655,8 @@ void CoolListBoxTest::choosesReadableTextColours() {
     QVERIFY(components::contrastRatio(rgb(box.selectedTextColor()), rgb(kSelColor)) >= 3.0);
 
     // And the pixels use them: a solid block glyph shows the colour itself.
-    box.items().add("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");  // three full blocks
-    box.items().add("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");
+    addLine(box.items(), "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");  // three full blocks
+    addLine(box.items(), "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88");
     box.setItemIndex(1);
     QVERIFY(showAndWait(box));
     box.clearFocus();
@@ -751,8 +768,8 @@ void CoolListBoxTest::paintsAndScrollsAMultiMegabyteLine() {
 void CoolListBoxTest::copiesTheSelectedRow() {
     TCoolListBox box;
     makeProgramBox(box);
-    box.items().add("first");
-    box.items().add("Bun\xC4\x83 seara");
+    addLine(box.items(), "first");
+    addLine(box.items(), "Bun\xC4\x83 seara");
     QVERIFY(showAndWait(box));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);

@@ -91,6 +91,7 @@ public:
         return closed;
     }
     std::string caption() const override { return form_.caption().toStdString(); }
+    std::string gaugeText() const override { return form_.pro->text().toStdString(); }
     std::vector<int> frame() const override {
         const QRect r = form_.frameGeometry();
         return {r.x(), r.y(), r.width(), r.height()};
@@ -176,7 +177,7 @@ private slots:
         QCOMPARE(form->pro->geometry(), QRect(56, 0, 289, 22));
         QCOMPARE(form->pro->foreColor(), QColor(68, 68, 138));
         QCOMPARE(form->pro->backColor(), QColor(192, 192, 192));
-        QCOMPARE(form->pro->percentDone(), 0);
+        QCOMPARE(form->pro->text(), QStringLiteral("0%"));
         QVERIFY(!form->ed->isVisible() && !form->m1->isVisible() && !form->m2->isVisible());
         QCOMPARE(form->m2->selColor(), QColor(128, 128, 192));
         QCOMPARE(form->m2->color(), QColor(192, 192, 192));
@@ -277,7 +278,7 @@ private slots:
         runOn(path("nope.sub"));
         const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 1u);
-        QCOMPARE(messages[0].caption, widgets::application()->title());
+        QCOMPARE(messages[0].caption, QCoreApplication::applicationName());
         QCOMPARE(messages[0].icon, QMessageBox::Critical);
         QCOMPARE(messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
@@ -317,7 +318,7 @@ private slots:
         const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 2u);
         QCOMPARE(messages[1].icon, QMessageBox::Critical);
-        QCOMPARE(messages[1].caption, widgets::application()->title());
+        QCOMPARE(messages[1].caption, QCoreApplication::applicationName());
         ScriptedDialogs::queueAnswer(QMessageBox::No);
         QVERIFY(form->close());
         ScriptedDialogs::takeMessages();
@@ -434,7 +435,10 @@ private slots:
         const auto messages = ScriptedDialogs::takeMessages();
         QCOMPARE(messages.size(), 1u);
         QCOMPARE(messages[0].text, QStringLiteral("Disk on fire."));
-        QCOMPARE(messages[0].caption, widgets::application()->title());
+        QCOMPARE(messages[0].caption, QCoreApplication::applicationName());
+        // The application's name is its title.
+        QCOMPARE(QCoreApplication::applicationName(),
+                 widgets::TApplication::titleFromProgramPath(QCoreApplication::arguments().first()));
         QVERIFY(components::dispatchEvent([] {}));
     }
 

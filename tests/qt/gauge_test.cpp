@@ -5,6 +5,7 @@
 #include <QTest>
 #include <climits>
 
+#include "paint_counter.hpp"
 #include "tgauge.hpp"
 
 using widgets::TGauge;
@@ -36,22 +37,6 @@ bool hasPixel(const QImage& image, QRgb colour, int fromX, int toX) {
             if (image.pixel(x, y) == colour) return true;
     return false;
 }
-
-// Counts the paint events a widget receives, as they arrive.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    [[nodiscard]] int count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++count_;
-        return false;
-    }
-
-private:
-    int count_ = 0;
-};
 
 }  // namespace
 

@@ -39,7 +39,7 @@ struct FormFixture : testing_windows::ShownForm {
         SendMessageW(form->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         pump();
         if (shown) *shown = boxes.shown();
-        return form->isClosed();
+        return isClosed(form->handle());
     }
     RECT frame() const {
         RECT r;
@@ -88,9 +88,10 @@ public:
         SendMessageW(form_.handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
         pump();
         shown = texts(boxes);
-        return form_.isClosed();
+        return isClosed(form_.handle());
     }
     std::string caption() const override { return form_.caption(); }
+    std::string gaugeText() const override { return utf8(form_.pro->text()); }
     std::vector<int> frame() const override {
         RECT r;
         GetWindowRect(form_.handle(), &r);
@@ -137,8 +138,6 @@ TEST_P(FormScenarios, Play) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FormScenarios, ::testing::ValuesIn(orbelin::testing::formScenarios()),
                          [](const auto& info) { return info.param.name; });
-
-std::wstring titleOfThisProgram() { return wide(widgets::application().title()); }
 
 // Keys typed on the keyboard, as the system delivers them: to the window
 // with the focus, or to the active window as system keys when none has it.
@@ -211,9 +210,9 @@ TEST_F(FormFixture, TaskbarShowsTheApplicationNotTheForm) {
     const HWND app = widgets::application().handle();
     EXPECT_EQ(GetWindow(form->handle(), GW_OWNER), app) << "an owned window has no taskbar button";
     EXPECT_FALSE(GetWindowLongW(form->handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
-    wchar_t title[64];
-    GetWindowTextW(app, title, 64);
-    EXPECT_EQ(std::wstring(title), titleOfThisProgram());
+    std::wstring program(MAX_PATH, L'\0');
+    program.resize(GetModuleFileNameW(nullptr, program.data(), MAX_PATH));
+    EXPECT_EQ(titleOfThisProgram(), wide(widgets::TApplication::titleFromProgramPath(program)));
     EXPECT_EQ(widgets::TApplication::titleFromProgramPath(L"C:\\Program Files\\x\\ORBELIN.EXE"), "Orbelin");
     // The rule is the shared components::programTitle; here, with the
     // system's letter case, past ASCII too.

@@ -87,7 +87,7 @@ TEST_F(LongPathForm, FileOfAThreeHundredCharacterPathOpensAndSaves) {
     EXPECT_EQ(form->caption(), "film \xC8\x99.sub - " ORBELIN_CAPTION);
     SendMessageW(form->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
     pump();
-    EXPECT_TRUE(form->isClosed());
+    EXPECT_TRUE(isClosed(form->handle()));
     EXPECT_EQ(readFile(path + L".clean"), "far away\r\nfarther\r\n");
 }
 
@@ -122,7 +122,7 @@ TEST_P(DialogFailures, AreShownInTheErrorBox) {
     pump();
     ASSERT_EQ(boxes.shown().size(), 1u) << "the failure went unreported";
     EXPECT_EQ(boxes.shown()[0].text, GetParam().text);
-    EXPECT_EQ(boxes.shown()[0].caption, wide(widgets::application().title()));
+    EXPECT_EQ(boxes.shown()[0].caption, titleOfThisProgram());
     const auto records = widgets::RecordedDialogs::takeMessageBoxes();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].flags, UINT(MB_ICONSTOP | MB_OK));

@@ -4,6 +4,7 @@
 #include <dlgs.h>
 #include <fstream>
 
+#include "application.hpp"
 #include "clipboard.hpp"
 #include "recorded_dialogs.hpp"
 #include "text.hpp"
@@ -52,6 +53,8 @@ std::wstring staticText(HWND box) {
 }
 
 }  // namespace
+
+std::wstring titleOfThisProgram() { return windowText(widgets::application().handle()); }
 
 MessageBoxes::MessageBoxes(std::vector<Answer> answers) : answers_(std::move(answers)) {
     activeBoxes = this;

@@ -13,6 +13,12 @@ namespace testing_windows {
 // Handles the messages already queued, so that what was posted happens.
 void pump();
 
+// A form whose close was accepted is hidden; one that refused stays shown.
+inline bool isClosed(HWND form) { return !IsWindowVisible(form); }
+
+// The application's title, as its taskbar button shows it.
+std::wstring titleOfThisProgram();
+
 // A message box as it was shown.
 struct ShownBox {
     std::wstring caption;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../list_lines.hpp"
 #include "accessible.hpp"
 #include "list_geometry.hpp"
 #include "test_support.hpp"
@@ -20,6 +21,7 @@
 #include <oleacc.h>
 
 using namespace testing_windows;
+using orbelin::testing::addLine;
 
 namespace {
 
@@ -275,7 +277,7 @@ TEST_F(ListTest, MillionRowsScrollToTheLastRow) {
     auto& lines = list->items().lines();
     lines.reserve(1'000'000);
     for (int i = 0; i < 1'000'000; ++i) lines.append("row " + std::to_string(i));
-    list->items().add("row 1000000");  // one more through the list, so it learns the change
+    addLine(list->items(), "row 1000000");  // one more through the list, so it learns the change
     showFilled();
     const int count = 1'000'001;
     ASSERT_EQ(SendMessageW(list->handle(), LB_GETCOUNT, 0, 0), count);
@@ -305,13 +307,13 @@ TEST_F(ListTest, MillionRowsScrollToTheLastRow) {
 }
 
 TEST_F(ListTest, LineOfHundredMegabytesIsDrawnAndNamed) {
-    list->items().add("short before");
+    addLine(list->items(), "short before");
     std::string huge(100u << 20, 'x');
     huge.replace(0, 5, "start");
-    list->items().add(huge);
+    addLine(list->items(), huge);
     huge.clear();
     huge.shrink_to_fit();
-    list->items().add("short after");
+    addLine(list->items(), "short after");
     showFilled();
     list->setItemIndex(1);
     UpdateWindow(list->handle());
@@ -354,8 +356,8 @@ TEST_F(ListTest, LineWiderThanTheListScrollsToItsLastCharacters) {
     // Long enough to be drawn block by block, with a tail unlike the rest.
     const std::string tail = "WMWMWM";
     const std::string line = std::string(20000, 'x') + tail;
-    list->items().add("short");
-    list->items().add(line);
+    addLine(list->items(), "short");
+    addLine(list->items(), line);
     showFilled();
     const int lineWidth = textWidthIn(list->handle(), wide(line));
     SCROLLINFO info{};
@@ -379,8 +381,8 @@ TEST_F(ListTest, LineWiderThanTheListScrollsToItsLastCharacters) {
     EXPECT_TRUE(ink) << "the end of the line is drawn";
 
     list->items().lines().clear();
-    list->items().add("short");
-    list->items().add(tail);  // the reference: the tail alone, at the row's start
+    addLine(list->items(), "short");
+    addLine(list->items(), tail);  // the reference: the tail alone, at the row's start
     UpdateWindow(list->handle());
     info.fMask = SIF_POS;
     GetScrollInfo(list->handle(), SB_HORZ, &info);
@@ -390,9 +392,9 @@ TEST_F(ListTest, LineWiderThanTheListScrollsToItsLastCharacters) {
 }
 
 TEST_F(ListTest, LinesShowAsUtf8WhenValidElseInTheAnsiCodePage) {
-    list->items().add("Bun\xC4\x83 seara");
-    list->items().add("Bun\xE3 seara");
-    list->items().add("\xEF\xBB\xBFmark");
+    addLine(list->items(), "Bun\xC4\x83 seara");
+    addLine(list->items(), "Bun\xE3 seara");
+    addLine(list->items(), "\xEF\xBB\xBFmark");
     EXPECT_EQ(list->items().displayText(0), L"Bun\u0103 seara");
     wchar_t ansi[16] = {};
     MultiByteToWideChar(CP_ACP, 0, "Bun\xE3 seara", -1, ansi, 16);
@@ -401,7 +403,7 @@ TEST_F(ListTest, LinesShowAsUtf8WhenValidElseInTheAnsiCodePage) {
     // A piece of a long line is decoded as its whole line.
     std::string longUtf8;
     for (int i = 0; i < 3000; ++i) longUtf8 += "\xC4\x83";
-    list->items().add(longUtf8 + "\xE3");  // one stray byte at the end: the whole line is 8-bit
+    addLine(list->items(), longUtf8 + "\xE3");  // one stray byte at the end: the whole line is 8-bit
     const std::wstring shown = list->rowText(3, 100);
     ASSERT_FALSE(shown.empty());
     wchar_t first[4] = {};
@@ -411,8 +413,8 @@ TEST_F(ListTest, LinesShowAsUtf8WhenValidElseInTheAnsiCodePage) {
 
 // The row's pixels, as the list paints them on screen.
 TEST_F(ListTest, RowsAreDrawnAsDescribed) {
-    list->items().add("first");
-    list->items().add("second");
+    addLine(list->items(), "first");
+    addLine(list->items(), "second");
     showFilled();
     list->setItemIndex(1);
     SetFocus(list->handle());
@@ -479,8 +481,8 @@ TEST_P(ListTheme, RowTextReadsOnSilverAndOnTheSelection) {
     const ThemeCase& c = GetParam();
     const SystemColours theme(c.windowText, c.highlightText);
     ASSERT_EQ(GetSysColor(COLOR_WINDOWTEXT), c.windowText);
-    list->items().add("WMWMWM");
-    list->items().add("WMWMWM");
+    addLine(list->items(), "WMWMWM");
+    addLine(list->items(), "WMWMWM");
     showFilled();
     list->setItemIndex(1);
     SetFocus(nullptr);
@@ -509,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListTest, TextStartsInTheSharedColumn) {
-    list->items().add("HHHH");
+    addLine(list->items(), "HHHH");
     showFilled();
     RedrawWindow(list->handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     // Inside the row's outline, where a focus rectangle would be drawn.
@@ -527,7 +529,7 @@ TEST_F(ListTest, TextStartsInTheSharedColumn) {
 }
 
 TEST_F(ListTest, ScreenReaderSeesAListOfRows) {
-    for (const char* line : {"Good evening.", "How are you?", "", "Bye."}) list->items().add(line);
+    for (const char* line : {"Good evening.", "How are you?", "", "Bye."}) addLine(list->items(), line);
     showFilled();
     WinEvents events;
     ComPtr<IAccessible> acc;
@@ -577,7 +579,7 @@ TEST_F(ListTest, ScreenReaderSeesAListOfRows) {
 }
 
 TEST_F(ListTest, ObjectOutlivingItsListSaysSo) {
-    list->items().add("x");
+    addLine(list->items(), "x");
     showFilled();
     ComPtr<IAccessible> acc;
     ASSERT_EQ(AccessibleObjectFromWindow(list->handle(), DWORD(OBJID_CLIENT), widgets::kIidAccessible,
@@ -600,7 +602,7 @@ TEST_F(Widgets, EditShowsItsLineOnlyWhileShown) {
     };
     edit->setText("first");
     EXPECT_EQ(windowText(), L"first");
-    edit->hide();
+    edit->setVisible(false);
     edit->setText("second");
     EXPECT_EQ(windowText(), L"first");
     EXPECT_EQ(edit->text(), "second");
