@@ -1,16 +1,15 @@
 // The owner-drawn list box: row geometry and colours read back from its
 // pixels, sizing, navigation over a million lines, and how lines display.
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTestEventList>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "../list_lines.hpp"
 #include "glyph_advances.hpp"
@@ -23,6 +22,7 @@
 
 using orbelin::testing::addLine;
 using orbelin::testing::emptyList;
+using orbelin::testing::replaceLines;
 using widgets::TCoolListBox;
 
 namespace {
@@ -389,18 +389,12 @@ void CoolListBoxTest::keepsWholeRowsAboveItsHorizontalBar() {
     box.setIntegralHeight(true);
     if (fillsItsParent) box.setAlign(TCoolListBox::alClient);
     QVERIFY(showAndWait(window));
-    QTemporaryDir dir;
-    const auto show = [&](const QByteArray& bytes) {
-        QFile file(dir.filePath("lines.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
-        box.items().loadFromFile(file.fileName().toStdString());
-    };
-    const QByteArray wide = "one\n" + QByteArray(5000, 'x') + "\n";
-    for (const QByteArray& before : {QByteArray("one\n"), wide, QByteArray("one\n"), wide}) {
-        show(before);
-        show(lines);
-        QTRY_COMPARE(box.horizontalScrollBar()->isVisible(), bar);
+    // The bar comes and goes a few times before the lines of the row.
+    const std::pair<QByteArray, bool> shortLines{"one\n", false};
+    const std::pair<QByteArray, bool> wideLine{"one\n" + QByteArray(5000, 'x') + "\n", true};
+    for (const auto& [shown, withBar] : {shortLines, wideLine, shortLines, wideLine, std::pair{lines, bar}}) {
+        replaceLines(box.items(), shown.toStdString());
+        QTRY_COMPARE(box.horizontalScrollBar()->isVisible(), withBar);
         QTRY_COMPARE(box.viewport()->height() % kRowHeight, 0);
         QCOMPARE(box.width(), window.width());
         QVERIFY2(window.height() - box.height() < kRowHeight, qPrintable(QString::number(box.height())));
