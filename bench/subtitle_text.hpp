@@ -23,7 +23,11 @@ public:
         frame_ = end;
         if (frame_ > kFilmEnd) frame_ = kFilmStart + below(500);
 
-        const std::string frames = "{" + std::to_string(start) + "}{" + std::to_string(end) + "}";
+        std::string frames = "{";
+        frames += std::to_string(start);
+        frames += "}{";
+        frames += std::to_string(end);
+        frames += '}';
         const std::uint64_t kind = below(100);
         if (kind < 70) {
             out += frames;

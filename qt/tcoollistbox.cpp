@@ -489,8 +489,8 @@ void TCoolListBox::fitToParent() {
     QWidget* parent = parentWidget();
     if (!parent) return;
     QRect area = parent->contentsRect();
-    if (integralHeight_) area.setHeight(integralHeightFor(area.height()));
-    roomHeight_ = parent->contentsRect().height();
+    roomHeight_ = area.height();
+    if (integralHeight_) area.setHeight(integralHeightFor(roomHeight_));
     cutHeight_ = area.height();
     setGeometry(area);
 }

@@ -105,7 +105,9 @@ TEST(WindowsSave, AnOutputAnotherProgramHasOpenIsRefusedAndKept) {
         ASSERT_NE(other, INVALID_HANDLE_VALUE);
         const bool refused = c.after != "new\r\n";
         // Before a byte is written, not only when the rename finds the file busy.
-        if (refused) EXPECT_THROW({ AtomicSave save(out, {}); }, CreateError) << std::hex << c.access;
+        if (refused) {
+            EXPECT_THROW({ AtomicSave save(out, {}); }, CreateError) << std::hex << c.access;
+        }
         // The reader lets go a moment after the save starts.
         std::thread reader;
         if (!refused) reader = std::thread([other] {

@@ -86,7 +86,9 @@ TEST(HeldFiles, AnOutputHeldWithoutSharingIsWaitedForBrieflyThenRefusedAndKept) 
         const std::string out = folder.file("film.sub.clean");
         const std::string other = folder.file("second name.clean");
         writeBytes(out, kOldBytes);
-        if (c.hardLinked) ASSERT_TRUE(::CreateHardLinkW(longPath(other).c_str(), longPath(out).c_str(), nullptr));
+        if (c.hardLinked) {
+            ASSERT_TRUE(::CreateHardLinkW(longPath(other).c_str(), longPath(out).c_str(), nullptr));
+        }
         const Lines before = sortedEntries(folder);
         Holder holder(out, GENERIC_READ, 0, c.holdFor);
         ASSERT_TRUE(holder.waitUntilReady());
@@ -97,7 +99,9 @@ TEST(HeldFiles, AnOutputHeldWithoutSharingIsWaitedForBrieflyThenRefusedAndKept) 
         EXPECT_EQ(error, saved ? "" : "Cannot create file " + out);
         const std::string& expected = saved ? kNewBytes : kOldBytes;
         EXPECT_EQ(readBytes(out), expected);
-        if (c.hardLinked) EXPECT_EQ(readBytes(other), expected);
+        if (c.hardLinked) {
+            EXPECT_EQ(readBytes(other), expected);
+        }
         EXPECT_EQ(sortedEntries(folder), before);  // no temporary left
     }
 }
