@@ -67,10 +67,17 @@ wine_form_ms() {
 measures="driver qt_form"
 [[ -n $windows ]] && measures+=" wine_form"
 for measure in $measures; do "${measure}_ms" "$old" >/dev/null; "${measure}_ms" "$new" >/dev/null; done  # untimed
+# Which build goes first changes from round to round, so neither is always
+# the one that follows the other's writes.
 for ((round = 0; round < rounds; ++round)); do
+    order="old new"
+    ((round % 2)) && order="new old"
     for measure in $measures; do
-        add "$measure-old" "$("${measure}_ms" "$old")"
-        add "$measure-new" "$("${measure}_ms" "$new")"
+        for side in $order; do
+            root=$old
+            [[ $side == new ]] && root=$new
+            add "$measure-$side" "$("${measure}_ms" "$root")"
+        done
     done
 done
 
