@@ -17,7 +17,9 @@ void* allocate(std::size_t bytes) {
     if (bytes < kLargeBlock) return ::operator new(bytes);
     void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
-    ::madvise(block, bytes, MADV_HUGEPAGE);  // a hint; fine where unsupported
+    // No huge-page hint: a run starts on memory that sat idle, where the
+    // kernel clears each fresh huge page whole and a cold run took twice as
+    // long with it (bench/README.md).
     return block;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Allocation for the big arrays of a line file (its text, its line spans).
-// Large blocks come straight from the system in huge pages where it offers
-// them: fresh memory is faulted in 2 MiB at a time instead of 4 KiB, which on
-// a file of millions of lines costs more than the work done in it.
+// Allocation for the big arrays of a line file (its text, its lines' records).
+// Large blocks come straight from the system, so they go back to it whole
+// when released and are measured against its memory limit before they are
+// touched.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
