@@ -25,13 +25,11 @@ void TORBL::ok(widgets::TObject* sender) {
     repaint();
     m1->items().loadFromFile(op->fileName());
     v->setEnabled(false);
-    m2->items().followFileOf(m1->items());  // saved as the input's kind, never over it
     pro->setMaxValue(static_cast<int>(m1->items().count()));
-    m2->items().reserve(m2->items().count() + m1->items().count());
 
     const components::PublishCutsAtEnd publishCuts(*ed);
     const bool finished = orbelin::cleanEveryLine(m1->items().count(), lineCounter_, [&](std::size_t line) {
-        ed->setText(m1->items()[line], &m1->items().lines());
+        ed->setText(m1->items()[line]);
         if (!f1->onFind(sender)) return false;
         pro->setProgress(static_cast<int>(line + 1));
         return true;

@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orbelin/cleaning_run.hpp"
 #include "orbelin/cleaning_rule.hpp"
@@ -124,21 +126,27 @@ void BM_MemchrBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_MemchrBaseline)->Apply(sizes);
 
+// Where a line lies in its text, as a loaded list keeps it.
+struct Piece {
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
 // The floor for a splitter that also stores its lines: one memchr per LF,
-// each line kept as a span in a list reserved as a load reserves it. It
-// ignores CRs, so it does less than splitLines must.
+// each line kept as an offset and a length in an array reserved as a load
+// reserves it. It ignores CRs, so it does less than splitLines must.
 void BM_MemchrSplitBaseline(benchmark::State& state) {
     const Corpus& c = corpus(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        orbelin::LineList list;
+        std::vector<Piece> list;
         list.reserve(c.text.size() / 16 + 1);
-        list.keepText(c.owner);
-        const char* p = c.text.data();
+        const char* const text = c.text.data();
+        const char* p = text;
         const char* const end = p + c.text.size();
         while (p < end) {
             const char* hit = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (hit == nullptr) hit = end;
-            list.appendKept({p, static_cast<std::size_t>(hit - p)});
+            list.push_back({static_cast<std::uint32_t>(p - text), static_cast<std::uint32_t>(hit - p)});
             p = hit + 1;
         }
         benchmark::DoNotOptimize(list.size());
@@ -170,21 +178,21 @@ void BM_CleanLines(benchmark::State& state) {
 BENCHMARK(BM_CleanLines)->Apply(sizes);
 
 // The two cuts with no editor: a memchr for each "}" straight on the line's
-// view, the rest kept as a span. What cleanLines costs beyond this is the
-// editor's bookkeeping.
+// view, the length cut kept per line as a cleaned list keeps it. What
+// cleanLines costs beyond this is the editor's bookkeeping.
 void BM_MemchrCleanBaseline(benchmark::State& state) {
     const Corpus& c = corpus(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        orbelin::LineList result;
+        std::vector<std::uint32_t> result;
         result.reserve(c.loaded.size());
-        result.keepTextOf(c.loaded);
         for (std::size_t i = 0; i < c.loaded.size(); ++i) {
             std::string_view line = c.loaded[i];
+            const std::size_t whole = line.size();
             for (int cut = 0; cut < 2; ++cut) {
                 const void* close = line.empty() ? nullptr : std::memchr(line.data(), '}', line.size());
                 if (close != nullptr) line.remove_prefix(static_cast<const char*>(close) - line.data() + 1);
             }
-            result.appendKept(line);
+            result.push_back(static_cast<std::uint32_t>(whole - line.size()));
         }
         benchmark::DoNotOptimize(result.size());
     }

@@ -12,7 +12,6 @@
 #include "event_handlers.hpp"
 #include "line_edit.hpp"
 #include "line_items.hpp"
-#include "orbelin/line_list.hpp"
 
 namespace components {
 
@@ -50,9 +49,10 @@ concept FindDialogLike = requires(const T& dialog) {
     { dialog.findBytes() } -> std::convertible_to<std::string_view>;
 };
 
+// The editor takes the form's lines as a list control's items hand them out.
 template <class T>
 concept LineEditLike = std::derived_from<T, LineEdit> &&
-    requires(T& editor, std::string_view line, const orbelin::LineList* source) { editor.setText(line, source); };
+    requires(T& editor, const LineItems& items) { editor.setText(items[0]); };
 
 template <class T>
 concept OpenDialogLike = requires(T& dialog, const T& chosen) {

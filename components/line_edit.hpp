@@ -7,6 +7,7 @@
 // that cut it ends (PublishCutsAtEnd). Each front end's TEdit adds the
 // window and how the system clipboard is written.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,11 +23,15 @@ public:
     LineEdit& operator=(const LineEdit&) = delete;
     virtual ~LineEdit() = default;
 
-    // Puts a line into the editor. When `source` is given the line lies in
-    // its text, and lists that take the editor's text share those bytes.
-    void setText(std::string_view line, const orbelin::LineList* source = nullptr) {
+    // Puts a line into the editor. A line of a list is remembered with its
+    // list, so a list that takes the editor's text can share its bytes.
+    void setText(std::string_view line) {
         editor_.setText(line);
-        source_ = source;
+        line_.reset();
+    }
+    void setText(const orbelin::ListedLine& line) {
+        editor_.setText(line);
+        line_ = line;
     }
     [[nodiscard]] std::string text() const { return editor_.text(); }
 
@@ -39,10 +44,11 @@ public:
     void cutToClipboard() { editor_.cutToClipboard(); }
 
     [[nodiscard]] const orbelin::LineEditor& editor() const noexcept { return editor_; }
-    [[nodiscard]] const orbelin::LineList* source() const noexcept { return source_; }
+    // The line last set, when it came from a list.
+    [[nodiscard]] const std::optional<orbelin::ListedLine>& listedLine() const noexcept { return line_; }
     // The encoding of the file the line came from.
     [[nodiscard]] orbelin::TextEncoding encoding() const noexcept {
-        return source_ ? source_->encoding() : orbelin::TextEncoding::Bytes;
+        return line_ ? line_->list->encoding() : orbelin::TextEncoding::Bytes;
     }
 
     // Writes a piece cut from the text to the system clipboard, decoded in
@@ -51,7 +57,7 @@ public:
 
 private:
     orbelin::LineEditor editor_;
-    const orbelin::LineList* source_ = nullptr;
+    std::optional<orbelin::ListedLine> line_;
 };
 
 // The cuts of a run reach the system clipboard once, when the run ends,

@@ -15,28 +15,24 @@ namespace components {
 class LineItems {
 public:
     explicit LineItems(std::function<void()> onChange = {}) : onChange_(std::move(onChange)) {}
+    ~LineItems();
 
     [[nodiscard]] std::size_t count() const noexcept { return lines_.size(); }
     [[nodiscard]] std::string_view at(std::size_t i) const noexcept { return lines_[i]; }
-    [[nodiscard]] std::string_view operator[](std::size_t i) const noexcept { return lines_[i]; }
+    // A line, as the form hands it to the line editor.
+    [[nodiscard]] orbelin::ListedLine operator[](std::size_t i) const noexcept { return lines_.line(i); }
 
     // Appends a line editor's text. When its line came from a list, the text
-    // shares that list's bytes; how the lines are saved follows a file only
-    // through followFileOf. Throws orbelin::InsertError if refused.
+    // shares that list's bytes, and the first such line makes these lines
+    // save like that list's file: in its encoding and never over it. Throws
+    // orbelin::InsertError if refused.
     void add(const LineEdit& editor);
-
-    // Room for `lines` lines in all, so a run that knows its count adds
-    // them without the list moving as it grows.
-    void reserve(std::size_t lines) { lines_.reserve(lines); }
-
-    // These lines are saved like `source`'s file: in its encoding and never
-    // over it, even when no line is ever added.
-    void followFileOf(const LineItems& source) { lines_.followFileOf(source.lines_); }
 
     // Replaces the lines with those of a file; on failure they stay as they were.
     void loadFromFile(const std::string& path);
     // Writes the lines, each followed by CR LF; the file is replaced only
-    // when everything was written.
+    // when everything was written. Lines that never took a line nor a file
+    // are saved like the file last loaded into a list.
     void saveToFile(const std::string& path) const;
 
     [[nodiscard]] const orbelin::LineList& lines() const noexcept { return lines_; }
@@ -48,6 +44,7 @@ private:
     }
 
     orbelin::LineList lines_;
+    bool taken_ = false;  // a line was added or a file loaded
     std::function<void()> onChange_;
 };
 

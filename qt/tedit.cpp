@@ -9,8 +9,17 @@ namespace widgets {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 
-void TEdit::setText(std::string_view line, const orbelin::LineList* source) {
-    components::LineEdit::setText(line, source);
+void TEdit::setText(std::string_view line) {
+    components::LineEdit::setText(line);
+    showLine(line);
+}
+
+void TEdit::setText(const orbelin::ListedLine& line) {
+    components::LineEdit::setText(line);
+    showLine(line);
+}
+
+void TEdit::showLine(std::string_view line) {
     if (isVisible()) QLineEdit::setText(widgets::displayText(line, encoding()));
 }
 

@@ -17,13 +17,17 @@ public:
 
     // Puts a line into the editor, as components::LineEdit::setText, and
     // shows it if the editor is on screen.
-    void setText(std::string_view line, const orbelin::LineList* source = nullptr);
+    void setText(std::string_view line);
+    void setText(const orbelin::ListedLine& line);
     using components::LineEdit::text;
 
     void publishCut(std::string_view piece) const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void showLine(std::string_view line);
 };
 
 // What the form needs of it: components/contract.hpp.

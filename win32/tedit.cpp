@@ -7,8 +7,17 @@ namespace widgets {
 
 TEdit::TEdit(ComponentOwner* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL) {}
 
-void TEdit::setText(std::string_view line, const orbelin::LineList* source) {
-    components::LineEdit::setText(line, source);
+void TEdit::setText(std::string_view line) {
+    components::LineEdit::setText(line);
+    showLine(line);
+}
+
+void TEdit::setText(const orbelin::ListedLine& line) {
+    components::LineEdit::setText(line);
+    showLine(line);
+}
+
+void TEdit::showLine(std::string_view line) {
     // Hidden, as it is kept, it needs no decoded copy of every line. Whether
     // it is shown is our own note, as in the list (TCoolListBox::linesChanged):
     // the window's style is too slow to ask once a line.

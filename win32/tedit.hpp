@@ -15,12 +15,15 @@ public:
 
     // Puts a line into the editor, as components::LineEdit::setText, and
     // shows it if the editor is on screen.
-    void setText(std::string_view line, const orbelin::LineList* source = nullptr);
+    void setText(std::string_view line);
+    void setText(const orbelin::ListedLine& line);
     void setVisible(bool visible) override;
 
     void publishCut(std::string_view piece) const override;
 
 private:
+    void showLine(std::string_view line);
+
     bool shown_ = true;  // as created; changed only through setVisible
 };
 

@@ -117,11 +117,11 @@ LineList loadLineFile(const std::string& path) {
     const TextEncoding encoding = encodingOf({file.data.get(), file.size});
     if (encoding != TextEncoding::Bytes) file = utf16AsWtf8(file, encoding, path);
     LineList lines;
-    // Room for lines of 16 bytes on average of the text actually read (never
-    // of the size the file claims): real subtitle lines are longer, and the
-    // pages of room never used are never touched.
-    lines.reserve(file.size / 16 + 1);
-    splitLines(file.data.get(), file.data, lines);
+    try {
+        splitLines(file.data.get(), file.size, file.data, lines);
+    } catch (const InsertError&) {
+        throw OutOfMemoryError();  // a fresh list refuses lines only for want of memory
+    }
     lines.setEncoding(encoding);
     lines.setOrigin(file.identity);
     return lines;

@@ -48,13 +48,14 @@ std::size_t endOfText(const char* text, std::size_t checked, std::size_t size) {
     return size;
 }
 
-// What a run over a text of `size` bytes takes at its peak, as measured
-// (bench/run_core_bench.sh; about 1.4 times the text for a load of
-// subtitle lines of 52 bytes, 1.7 with the cleaning): the text, and the
-// load's and the cleaning's lists of lines at 16 bytes a line, for lines of
-// 32 bytes. Reading alone peaks at 1.5 times the text, while a buffer is
-// copied into one twice its size.
-std::uint64_t runMemory(std::uint64_t size) { return size > kMostText ? kMostText * 2 : size * 2; }
+// What a run over a text of `size` bytes takes at its peak: the text, and
+// for each line its record in the loaded list and in the cleaned one, for
+// the room the load makes first (lines of 16 bytes on average). Where the
+// lines are shorter, the load asks again as their records grow.
+std::uint64_t runMemory(std::uint64_t size) {
+    if (size > kMostText) return std::numeric_limits<std::uint64_t>::max();
+    return size + (size / 16 + 1) * LineList::kBytesPerLoadedLine;
+}
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "orbelin/line_split.hpp"
 #include "../list_lines.hpp"
 #include "glyph_advances.hpp"
 #include "line_text.hpp"
@@ -74,16 +75,16 @@ QImage rowImage(TCoolListBox& box, int row) { return viewportImage(box).copy(box
 // single buffer, the way a loaded file is held.
 void appendNumberedLines(widgets::TStrings& items, int count) {
     constexpr std::size_t kLength = 12;
-    std::shared_ptr<char[]> buffer(new char[std::size_t(count) * kLength]);
+    std::shared_ptr<char[]> buffer(new char[std::size_t(count) * (kLength + 1) + 1]);
     char* out = buffer.get();
-    for (int i = 0; i < count; ++i, out += kLength) {
+    for (int i = 0; i < count; ++i, out += kLength + 1) {
         std::memcpy(out, "line ", 5);
         for (int digit = 6, n = i; digit >= 0; --digit, n /= 10) out[5 + digit] = char('0' + n % 10);
+        out[kLength] = '\n';
     }
+    *out = '\0';
     const orbelin::SharedText owner = buffer;
-    items.lines().reserve(std::size_t(count));
-    items.lines().keepText(owner);
-    for (int i = 0; i < count; ++i) items.lines().appendKept({buffer.get() + i * kLength, kLength});
+    orbelin::splitLines(buffer.get(), owner, items.lines());
 }
 
 // The vertical extent of the pixels in `columns` that differ from `background`.

@@ -275,7 +275,6 @@ struct ListTest : Widgets {
 
 TEST_F(ListTest, MillionRowsScrollToTheLastRow) {
     auto& lines = list->items().lines();
-    lines.reserve(1'000'000);
     for (int i = 0; i < 1'000'000; ++i) lines.append("row " + std::to_string(i));
     addLine(list->items(), "row 1000000");  // one more through the list, so it learns the change
     showFilled();

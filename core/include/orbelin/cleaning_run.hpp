@@ -32,13 +32,13 @@ bool cleanEveryLine(std::size_t lineCount, std::size_t& counter, CleanLine&& cle
 // piece cut from any line (what the clipboard would hold), or empty.
 inline std::string cleanLines(const LineList& source, LineList& result, const Markers& markers = {}) {
     result.followFileOf(source);
-    result.reserve(result.size() + source.size());
     LineEditor editor;
     std::size_t counter = 0;
-    cleanEveryLine(source.size(), counter, [&](std::size_t line) {
-        editor.setText(source[line]);
+    cleanEveryLine(source.size(), counter, [&](std::size_t index) {
+        const ListedLine line = source.line(index);
+        editor.setText(line);
         cleanInEditor(editor, markers);
-        appendCleaned(editor, source, result);
+        appendCleaned(editor, line, result);
         return true;
     });
     return std::string(editor.clipboard());

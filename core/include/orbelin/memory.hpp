@@ -21,6 +21,10 @@ std::uint64_t headroom();
 // load or a large block is measured against headroom().
 inline constexpr std::uint64_t kSpare = std::uint64_t{16} << 20;
 
+// Blocks from this size on are measured against headroom() before they are
+// taken; smaller ones are not worth the look.
+inline constexpr std::size_t kMeasuredBlock = std::size_t{1} << 20;
+
 // Whether `bytes` more can be taken with kSpare still left.
 inline bool mayTake(std::uint64_t bytes) {
     const std::uint64_t room = headroom();
@@ -36,7 +40,13 @@ struct LargeAllocator {
     LargeAllocator() = default;
     template <class U>
     LargeAllocator(const LargeAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(memory::allocate(n * sizeof(T))); }
+    // A block of records is filled as lines come, so one that would pass
+    // the memory limit is refused before a byte of it is touched.
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= kMeasuredBlock && !mayTake(bytes)) throw std::bad_alloc();
+        return static_cast<T*>(memory::allocate(bytes));
+    }
     void deallocate(T* p, std::size_t n) noexcept { memory::release(p, n * sizeof(T)); }
     friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
 };
