@@ -159,7 +159,7 @@ void BM_SplitLines(benchmark::State& state) {
     const Corpus& c = corpus(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         orbelin::LineList list;
-        orbelin::splitLines(c.text.data(), c.owner, list);
+        orbelin::splitLines(c.text.data(), c.text.size(), c.owner, list);  // as a load does
         benchmark::DoNotOptimize(list.size());
     }
     reportPerLine(state, c);
