@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "orbelin/cleaning_run.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_split.hpp"
@@ -95,7 +97,8 @@ int inChildWithAddressRoom(std::size_t room, const std::function<int()>& action)
 // A memory control group of its own, limited to `limit` bytes, for a child
 // to join: cgroup v2 where this process's group can have one with
 // memory.max, v1's memory controller otherwise. why() says why none could be
-// made; it is removed with this object.
+// made. With this object go the group and the memory controller it enabled
+// in its parent's cgroup.subtree_control.
 class MemoryGroup {
 public:
     explicit MemoryGroup(std::uint64_t limit) {
@@ -110,26 +113,31 @@ public:
             for (const char* mount : v2 ? std::vector<const char*>{"/sys/fs/cgroup", "/sys/fs/cgroup/unified"}
                                         : std::vector<const char*>{"/sys/fs/cgroup/memory"}) {
                 const std::string parent = mount + own;
-                if (v2) {
-                    std::ofstream(parent + "/cgroup.subtree_control") << "+memory";
+                if (!isControlGroupFolder(parent, v2)) continue;  // a plain folder takes any file written
+                if (v2 && !enableMemoryIn(parent)) continue;
+                if (::mkdir((parent + name).c_str(), 0755) == 0) {
+                    folder_ = parent + name;
+                    std::ofstream(folder_ + (v2 ? "/memory.max" : "/memory.limit_in_bytes")) << limit;
+                    std::ofstream(folder_ + (v2 ? "/memory.swap.max" : "/memory.memsw.limit_in_bytes")) << limit;
+                    if (testing::readFile(folder_ + (v2 ? "/memory.max" : "/memory.limit_in_bytes")) ==
+                        std::to_string(limit) + "\n") {
+                        return;
+                    }
+                    ::rmdir(folder_.c_str());
+                    folder_.clear();
                 }
-                if (::mkdir((parent + name).c_str(), 0755) != 0) continue;
-                folder_ = parent + name;
-                std::ofstream(folder_ + (v2 ? "/memory.max" : "/memory.limit_in_bytes")) << limit;
-                std::ofstream(folder_ + (v2 ? "/memory.swap.max" : "/memory.memsw.limit_in_bytes")) << limit;
-                if (testing::readFile(folder_ + (v2 ? "/memory.max" : "/memory.limit_in_bytes")) ==
-                    std::to_string(limit) + "\n") {
-                    return;
-                }
-                ::rmdir(folder_.c_str());
-                folder_.clear();
+                restoreParent();
             }
         }
-        why_ = "no memory control group can be made here (needs root and a writable /sys/fs/cgroup)";
+        why_ = "no memory control group can be made here (needs root and a cgroup file system with the memory controller)";
     }
     ~MemoryGroup() {
         if (!folder_.empty()) ::rmdir(folder_.c_str());
+        restoreParent();
     }
+    MemoryGroup(const MemoryGroup&) = delete;
+    MemoryGroup& operator=(const MemoryGroup&) = delete;
+
     [[nodiscard]] const std::string& why() const { return why_; }
     // In the child: moves it into the group.
     [[nodiscard]] bool join() const {
@@ -139,7 +147,29 @@ public:
     }
 
 private:
+    static bool isControlGroupFolder(const std::string& folder, bool v2) {
+        struct statfs info {};
+        constexpr long kCgroup2 = 0x63677270;  // CGROUP2_SUPER_MAGIC
+        constexpr long kCgroup1 = 0x27e0eb;    // CGROUP_SUPER_MAGIC
+        return ::statfs(folder.c_str(), &info) == 0 && static_cast<long>(info.f_type) == (v2 ? kCgroup2 : kCgroup1);
+    }
+    // Lets the parent's children have memory.max; remembers to undo it.
+    bool enableMemoryIn(const std::string& parent) {
+        const std::string control = parent + "/cgroup.subtree_control";
+        if (testing::readFile(control).find("memory") != std::string::npos) return true;
+        if (!(std::ofstream(control) << "+memory" << std::flush)) return false;
+        if (testing::readFile(control).find("memory") == std::string::npos) return false;
+        enabledIn_ = control;
+        return true;
+    }
+    void restoreParent() {
+        if (enabledIn_.empty()) return;
+        std::ofstream(enabledIn_) << "-memory" << std::flush;
+        enabledIn_.clear();
+    }
+
     std::string folder_;
+    std::string enabledIn_;  // the parent's subtree_control, when we enabled memory there
     std::string why_;
 };
 
@@ -213,6 +243,55 @@ TEST_P(MemoryLimited, ALoadBeyondTheLimitIsOutOfMemoryNotADeath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, MemoryLimited, ::testing::ValuesIn(kMemoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Millions of empty lines cost little text and much bookkeeping: the check
+// before a load must count each line's records in both lists (the loaded
+// and the cleaned one), or the kernel ends the run under a memory limit.
+struct EmptyLinesCase {
+    const char* name;
+    const char* lineBreak;
+    std::uint64_t limitMiB;
+};
+
+void PrintTo(const EmptyLinesCase& c, std::ostream* os) { *os << c.name; }
+
+class EmptyLinesUnderALimit : public ::testing::TestWithParam<EmptyLinesCase> {};
+
+TEST_P(EmptyLinesUnderALimit, AreOutOfMemoryOrCleanedNeverKilled) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a memory control group";
+    constexpr std::size_t kFile = std::size_t{10} << 20;
+    const std::string lineBreak = GetParam().lineBreak;
+    TempDir dir;
+    std::string text;
+    text.reserve(kFile);
+    while (text.size() + lineBreak.size() <= kFile) text += lineBreak;
+    const std::size_t lines = text.size() / lineBreak.size();
+    testing::writeFile(dir.file("in"), text);
+    text = {};
+    MemoryGroup group(GetParam().limitMiB << 20);
+    if (!group.why().empty()) GTEST_SKIP() << group.why();
+    const int status = inChild([&] { return group.join(); }, [&] {
+        try {
+            const LineList source = loadLineFile(dir.file("in"));
+            LineList cleaned;
+            cleanLines(source, cleaned);
+            return source.size() == lines && cleaned.size() == lines && cleaned[lines - 1].empty() ? 0 : 3;
+        } catch (const OutOfMemoryError&) {
+            return 1;
+        } catch (...) {
+            return 2;
+        }
+    });
+    EXPECT_TRUE(status == 0 || status == 1) << "status " << status << " (0: cleaned, 1: Out of memory, 2: another error, "
+                                               "3: lines lost, 10: could not be confined, 109: killed)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, EmptyLinesUnderALimit,
+                         // Under 96 MiB the text fits many times over, the lines' records do not.
+                         ::testing::Values(EmptyLinesCase{"lf_150MiB", "\n", 150},
+                                           EmptyLinesCase{"cr_lf_150MiB", "\r\n", 150},
+                                           EmptyLinesCase{"lf_96MiB", "\n", 96}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadLineFile, ASparseTerabyteWithALittleTextIsReadWithLittleMemory) {
