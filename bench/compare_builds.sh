@@ -10,10 +10,13 @@
 #     bench/compare_builds.sh OLD_CHECKOUT NEW_CHECKOUT
 #
 # Each checkout needs build/default built (and build/windows for the Wine
-# figures). ROUNDS (default 9) sets the rounds.
+# figures). ROUNDS (default 9) sets the rounds; PAUSE (default 2) the seconds
+# of idle before each driver run. The Qt form's figure is each build's own
+# (a build whose form benchmark reports cold and warm gives its cold one).
 set -euo pipefail
 export LC_ALL=C
 rounds=${ROUNDS:-9}
+pause=${PAUSE:-2}
 old=$(cd "$1" && pwd)
 new=$(cd "$2" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -50,6 +53,7 @@ add() { ms[$1]+="$2 "; }
 driver_ms() {
     local start
     sync
+    sleep "$pause"  # cold, as a user runs it; PAUSE=0 for back to back
     now_us
     start=$REPLY
     "$1/build/default/bench/orbelin_clean_file" "$big" "$work/driver.out"

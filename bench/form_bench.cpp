@@ -3,7 +3,7 @@
 // pipeline alone on the same file, in the same process; then how the result
 // list copes with very long lines, against a line of 100 bytes.
 //
-//     orbelin_form_bench [LINES]      (default 1,000,000)
+//     orbelin_form_bench [LINES [PAUSE_MS]]      (default 1,000,000 lines, 2,000 ms)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <cstdio>
@@ -208,7 +209,9 @@ void reportLongLines(QTemporaryDir& dir) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     widgets::TApplication app(argc, argv);
-    const std::size_t lines = argc > 1 ? std::stoul(argv[1]) : 1'000'000;
+    const QStringList args = app.arguments();
+    const std::size_t lines = args.size() > 1 ? std::stoul(args[1].toStdString()) : 1'000'000;
+    const int pauseMs = args.size() > 2 ? args[2].toInt() : 2000;
 
     QTemporaryDir dir;
     const QString big = dir.filePath("big.sub");
@@ -218,41 +221,50 @@ int main(int argc, char** argv) {
     writeSubtitles(small, 1'000);
     writeSubtitles(typical, 2'000);
     const double fileMiB = double(QFile(big).size()) / (1 << 20);
+    const auto idle = [&] { QThread::msleep(static_cast<unsigned long>(pauseMs)); };
 
-    // The core alone: load, clean every line, save. The better of two runs,
-    // so neither side is charged for the process's first touch of memory.
+    // Cold, as a user runs it: the process's first run, after memory sat
+    // idle; warm: the same again at once, on memory just handed back.
+    auto form = newForm();
+    QCoreApplication::processEvents();
+    idle();
+    const long idleKiB = statusKiB("VmRSS");
+    resetPeak();
+    const double formColdMs = runForm(*form, big);
+    const long addedKiB = statusKiB("VmHWM") - idleKiB;
+    form = newForm();
+    const double formWarmMs = runForm(*form, big);
+    form.reset();
+
+    // The core alone: load, clean every line, save; cold, then warm.
     const auto corePipeline = [&] {
         const orbelin::LineList source = orbelin::loadLineFile(big.toStdString());
         orbelin::LineList cleaned;
         orbelin::cleanLines(source, cleaned);
         orbelin::saveLineFile(cleaned, dir.filePath("core.clean").toStdString());
     };
-    const double coreMs = std::min(millisecondsOf(corePipeline), millisecondsOf(corePipeline));
+    idle();
+    const double coreColdMs = millisecondsOf(corePipeline);
+    const double coreWarmMs = millisecondsOf(corePipeline);
 
     // A typical film, then a small and a huge one for the list's scrolling.
-    auto form = newForm();
+    form = newForm();
     const double typicalMs = runForm(*form, typical);
     form = newForm();
     runForm(*form, small);
     const double smallScrollMs = scrollAndPaint(*form, 21);
-    form.reset();
-
     form = newForm();
-    QCoreApplication::processEvents();
-    const long idleKiB = statusKiB("VmRSS");
-    resetPeak();
-    const double formMs = runForm(*form, big);
-    const long addedKiB = statusKiB("VmHWM") - idleKiB;
+    runForm(*form, big);
     const double bigScrollMs = scrollAndPaint(*form, 21);
 
     const double addedMiB = double(addedKiB) / 1024;
-    const double memoryBoundMiB = 2 * fileMiB + 64.0 * double(lines) / (1 << 20);
-    std::printf("file: %zu lines, %.1f MiB\n", lines, fileMiB);
-    std::printf("form run (dialog answer to results window): %8.1f ms\n", formMs);
-    std::printf("core load+clean+save, same file:            %8.1f ms\n", coreMs);
-    std::printf("ratio form/core: %.2f   (target <= 2)\n", formMs / coreMs);
-    std::printf("memory added by the run: %.1f MiB   (target <= %.1f MiB: 2 x file + 64 B x lines)\n", addedMiB,
-                memoryBoundMiB);
+    std::printf("file: %zu lines, %.1f MiB; cold: after %d ms idle\n", lines, fileMiB, pauseMs);
+    std::printf("form run (dialog answer to results window): %8.1f ms cold %8.1f ms warm\n", formColdMs, formWarmMs);
+    std::printf("core load+clean+save, same file:            %8.1f ms cold %8.1f ms warm\n", coreColdMs, coreWarmMs);
+    std::printf("ratio form/core: %.2f cold %.2f warm   (target <= 2)\n", formColdMs / coreColdMs,
+                formWarmMs / coreWarmMs);
+    std::printf("memory added by the cold run: %.1f MiB = %.2f x file   (target <= 1.6 x file = %.1f MiB)\n", addedMiB,
+                addedMiB / fileMiB, 1.6 * fileMiB);
     std::printf("scroll to an end and paint, median of 21: %.3f ms at 1,000 lines, %.3f ms at %zu lines (ratio %.2f)\n",
                 smallScrollMs, bigScrollMs, lines, bigScrollMs / smallScrollMs);
     std::printf("typical film, 2,000 lines, dialog answer to results window: %.1f ms   (target < 50 ms)\n",
