@@ -102,11 +102,9 @@ void printFormPhases(const std::string& path) {
     form->m1->items().loadFromFile(path);
     const LARGE_INTEGER loaded = now();
     form->v->setEnabled(false);
-    form->m2->items().followFileOf(form->m1->items());
     form->pro->setMaxValue(int(form->m1->items().count()));
-    form->m2->items().reserve(form->m2->items().count() + form->m1->items().count());
     for (std::size_t i = 0; i < form->m1->items().count(); ++i) {
-        form->ed->setText(form->m1->items()[i], &form->m1->items().lines());
+        form->ed->setText(form->m1->items()[i]);
         form->f1->onFind(form->v);
         form->pro->setProgress(int(i + 1));
     }
