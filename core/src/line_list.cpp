@@ -205,6 +205,7 @@ void LineList::splitText(const char* text, std::size_t size, const SharedText& o
     }
     auto pieces = std::make_shared<Pieces>();
     pieces->text = owner;
+    pieces->base = text;
     auto& records = pieces->records;
     // Room for lines of 16 bytes on average: real subtitle lines are
     // longer, and pages of room never used are never touched.

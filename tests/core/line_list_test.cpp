@@ -25,6 +25,15 @@ LineList loaded(const std::string& text) {
     return list;
 }
 
+void cleanLinesOf(const LineList& source, LineList& result) {
+    LineEditor editor;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        editor.setText(source.line(i));
+        cleanInEditor(editor, {});
+        appendCleaned(editor, source.line(i), result);
+    }
+}
+
 Lines linesOf(const LineList& list) {
     Lines lines;
     for (std::size_t i = 0; i < list.size(); ++i) lines.emplace_back(list[i]);
@@ -147,6 +156,24 @@ TEST(CleanedList, RefusesLinesPastItsLimitAndKeepsWhatItHas) {
         EXPECT_THROW(appendCleaned(editor, source.line(2), result), InsertError) << copyFirst;
         EXPECT_THROW(result.append("more"), InsertError);
         EXPECT_EQ(result.size(), 2u);
+    }
+}
+
+TEST(LoadedList, TextThatStartsInsideItsBlockIsSplitFromThere) {
+    const std::string bytes = "skip{1}{2}one\r\ntwo";
+    SharedText owner(new char[bytes.size() + 1]);
+    std::memcpy(const_cast<char*>(owner.get()), bytes.c_str(), bytes.size() + 1);
+    for (const bool sized : {false, true}) {
+        LineList list;
+        if (sized) {
+            splitLines(owner.get() + 4, bytes.size() - 4, owner, list);
+        } else {
+            splitLines(owner.get() + 4, owner, list);
+        }
+        EXPECT_EQ(linesOf(list), (Lines{"{1}{2}one", "two"})) << sized;
+        LineList result;
+        cleanLinesOf(list, result);
+        EXPECT_EQ(linesOf(result), (Lines{"one", "two"})) << sized;
     }
 }
 

@@ -72,13 +72,13 @@ public:
             case Form::Spans: return {spans_[i].data, spans_[i].size};
             case Form::Pieces: {
                 const Piece p = pieces_->records[i];
-                return {pieces_->text.get() + p.offset, p.length};
+                return {pieces_->base + p.offset, p.length};
             }
             case Form::Cuts: break;
         }
         const Piece p = pieces_->records[firstPiece_ + i];
         const std::uint32_t cut = cuts_[i];
-        return {pieces_->text.get() + p.offset + cut, p.length - cut};
+        return {pieces_->base + p.offset + cut, p.length - cut};
     }
     // Line `i` with where it came from.
     [[nodiscard]] ListedLine line(std::size_t i) const noexcept { return {(*this)[i], *this, i}; }
@@ -126,6 +126,7 @@ private:
     // never changed once another list holds it.
     struct Pieces {
         SharedText text;
+        const char* base = nullptr;  // where the split text starts, in `text`
         std::vector<Piece, memory::LargeAllocator<Piece>> records;
     };
 
