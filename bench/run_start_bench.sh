@@ -86,9 +86,16 @@ if command -v xtrace >/dev/null; then
     done
     if [[ -n $relay ]]; then
         requests() {
-            "$first_map" xtrace -n -D ":$relay" -o "$work/trace" -- "$1" >/dev/null 2>&1
-            # Every connection's requests up to the first MapWindow.
-            awk '/^[0-9]+:<:[0-9a-f]+: *[0-9]+: Request/ { n++ } /Request\(8\): MapWindow/ { print n; exit }' "$work/trace"
+            local connection sequence total=0 trace=$work/trace-${1##*/}
+            "$first_map" xtrace -n -D ":$relay" -o "$trace" -- "$1" >/dev/null 2>&1
+            # Each request carries its connection's number and its sequence
+            # number there (hexadecimal): the last of each up to the first
+            # MapWindow, summed over the connections.
+            while read -r connection sequence; do
+                total=$((total + 16#$sequence))
+            done < <(sed -n '1,/Request(8): MapWindow/p' "$trace" |
+                sed -n 's/^\([0-9]*\):<:\([0-9a-f]*\):.*/\1 \2/p' | sort -k1,1 -k2,2 | awk '{ last[$1] = $2 } END { for (c in last) print c, last[c] }')
+            echo "$total"
         }
         printf '%-44s %8s\n' "X requests to the map, minimal" "$(requests "$minimal")"
         printf '%-44s %8s\n' "X requests to the map, orbelin" "$(requests "$program")"
