@@ -13,8 +13,7 @@ namespace orbelin::system {
 // and how often it looks again. Scanners and indexers let go within tens
 // to hundreds of milliseconds: two seconds outlast them with room to
 // spare, and refuse a file held for good before the user wonders whether
-// the window hangs. Another save's lock on an output rewritten in place is
-// waited for as long.
+// the window hangs.
 inline constexpr unsigned long kHeldFileWaitMs = 2000;
 inline constexpr unsigned long kHeldFileLookEveryMs = 20;
 

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <aclapi.h>
-
 #include <cstring>
 #include <vector>
 
@@ -47,7 +45,7 @@ bool isHeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || e
 bool isNamedBy(HANDLE file, const std::wstring& target) {
     HANDLE named = ::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (named == INVALID_HANDLE_VALUE) return false;
     const FileIdentity there = identityOf(named);
     ::CloseHandle(named);
@@ -56,50 +54,6 @@ bool isNamedBy(HANDLE file, const std::wstring& target) {
 }
 
 }  // namespace
-
-bool isOpenForWriting(const std::wstring& path) {
-    // Sharing reading and deletion, not writing: refused while any handle
-    // can write.
-    HANDLE file = openExisting(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_ATTRIBUTE_NORMAL);
-    if (file != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(file);
-        return false;
-    }
-    return ::GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
-bool takeIdentityOf(const std::wstring& path, unsigned long attributes, void* temporary) {
-    HANDLE old = openExisting(path, FILE_READ_ATTRIBUTES | READ_CONTROL,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_ATTRIBUTE_NORMAL);
-    if (old == INVALID_HANDLE_VALUE) return false;
-    FILE_BASIC_INFO basic{};
-    bool carried = ::GetFileInformationByHandleEx(old, FileBasicInfo, &basic, sizeof basic) != 0;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD read = ::GetSecurityInfo(old, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
-                                         nullptr, &descriptor);
-    ::CloseHandle(old);
-    // FAT and exFAT keep no access rights: nothing to carry.
-    if (read != ERROR_SUCCESS && read != ERROR_NOT_SUPPORTED && read != ERROR_INVALID_FUNCTION) carried = false;
-    if (carried && dacl != nullptr) {
-        SECURITY_DESCRIPTOR_CONTROL control = 0;
-        DWORD revision = 0;
-        ::GetSecurityDescriptorControl(descriptor, &control, &revision);
-        // Inherited entries are made again from the folder, which is the
-        // same one; the old file's own entries are copied.
-        const SECURITY_INFORMATION what =
-            DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
-        carried = ::SetSecurityInfo(temporary, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) ==
-                  ERROR_SUCCESS;
-    }
-    if (descriptor != nullptr) ::LocalFree(descriptor);
-    if (!carried) return false;
-    FILE_BASIC_INFO look{};
-    look.CreationTime = basic.CreationTime;
-    look.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
-    return ::SetFileInformationByHandle(temporary, FileBasicInfo, &look, sizeof look) != 0;
-}
 
 bool renameOnto(void* temporary, const std::wstring& target) {
     bool waited = false;

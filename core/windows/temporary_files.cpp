@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <iterator>
 #include <random>
 #include <string_view>
 
@@ -15,9 +14,6 @@ namespace {
 constexpr std::wstring_view kPrefix = L".orbelin-";
 constexpr std::wstring_view kLetters = L"abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kRandomLength = 16;
-// Enough for every save a folder could have been killed in, and a bound on
-// what names planted by others can cost a save.
-constexpr int kMostLeftoversLookedAt = 64;
 
 std::wstring inFolder(const std::wstring& folder, std::wstring_view name) {
     std::wstring path = folder;
@@ -33,30 +29,10 @@ std::wstring randomName() {
     return name;
 }
 
-// Our exact shape only: any other name beginning with the prefix may be a
-// user's own file.
-bool isOurName(std::wstring_view name) {
-    if (name.size() != kPrefix.size() + kRandomLength || name.substr(0, kPrefix.size()) != kPrefix) return false;
-    return name.substr(kPrefix.size()).find_first_not_of(kLetters) == std::wstring_view::npos;
-}
-
 bool markForDeletion(HANDLE file, bool remove) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = remove ? TRUE : FALSE;
     return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-}
-
-void removeIfUnused(const std::wstring& path) {
-    // Shared with nobody: fails at once while any program has it open. The
-    // name itself, never what a link there points to.
-    HANDLE file = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool plainFile = ::GetFileInformationByHandle(file, &info) &&
-                           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-    if (plainFile) markForDeletion(file, true);
-    ::CloseHandle(file);
 }
 
 }  // namespace
@@ -82,16 +58,5 @@ void* createTemporary(const std::wstring& folder, std::wstring& name) {
 }
 
 bool keepPastClose(void* temporary, bool keep) { return markForDeletion(temporary, !keep); }
-
-void removeLeftoverTemporaries(const std::wstring& folder) {
-    WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW(inFolder(folder, std::wstring(kPrefix) + L'*').c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    int looked = 0;
-    do {
-        if (isOurName(found.cFileName)) removeIfUnused(inFolder(folder, found.cFileName));
-    } while (++looked < kMostLeftoversLookedAt && ::FindNextFileW(search, &found));
-    ::FindClose(search);
-}
 
 }  // namespace orbelin::system

@@ -1,8 +1,8 @@
 #pragma once
 // The hidden temporaries a save writes beside its output: made so that the
 // system removes them however the program ends, kept past their handle only
-// for the moment before one is renamed onto the output, and found again by
-// a later save if a program was killed in that moment.
+// for the moment before one is renamed onto the output. A program killed in
+// that moment leaves its temporary: nothing removes files it did not make.
 #include <string>
 
 namespace orbelin::system {
@@ -18,11 +18,5 @@ void* createTemporary(const std::wstring& folder, std::wstring& name);
 // A file marked FILE_FLAG_DELETE_ON_CLOSE cannot be unmarked, so the mark
 // is the file's delete disposition instead.
 bool keepPastClose(void* temporary, bool keep);
-
-// Removes our temporaries in `folder` that nobody has open, as a program
-// killed between keepPastClose() and its rename leaves one. Only names of
-// exactly our shape, plain files, each opened exclusively without waiting:
-// one another save is writing stays. Looks at a bounded number of names.
-void removeLeftoverTemporaries(const std::wstring& folder);
 
 }  // namespace orbelin::system

@@ -69,18 +69,17 @@ Lines sortedEntries(const TempFolder& folder) {
     return entries;
 }
 
-// The output held without sharing: replaced, or rewritten in place
-// through a second hard link.
+// The output held without sharing, alone or as one name of a file with two:
+// the rename is tried again while it is held.
 TEST(HeldFiles, AnOutputHeldWithoutSharingIsWaitedForBrieflyThenRefusedAndKept) {
     struct Case {
         const char* name;
         bool hardLinked;
         DWORD holdFor;
     };
-    for (const Case& c : {Case{"replaced, held briefly", false, kBriefly},
-                          Case{"in place, held briefly", true, kBriefly},
-                          Case{"replaced, held too long", false, kTooLong},
-                          Case{"in place, held too long", true, kTooLong}}) {
+    for (const Case& c : {Case{"held briefly", false, kBriefly}, Case{"a second name, held briefly", true, kBriefly},
+                          Case{"held too long", false, kTooLong},
+                          Case{"a second name, held too long", true, kTooLong}}) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const std::string out = folder.file("film.sub.clean");
@@ -100,7 +99,7 @@ TEST(HeldFiles, AnOutputHeldWithoutSharingIsWaitedForBrieflyThenRefusedAndKept) 
         const std::string& expected = saved ? kNewBytes : kOldBytes;
         EXPECT_EQ(readBytes(out), expected);
         if (c.hardLinked) {
-            EXPECT_EQ(readBytes(other), expected);
+            EXPECT_EQ(readBytes(other), kOldBytes);  // the old file's other name keeps it
         }
         EXPECT_EQ(sortedEntries(folder), before);  // no temporary left
     }

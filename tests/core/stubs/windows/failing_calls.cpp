@@ -38,8 +38,6 @@ struct Counting {
     InjectedFailure failed;
     std::vector<std::string> calls;
     std::function<void()> check;
-    std::string alwaysName;
-    DWORD alwaysError = 0;
     ULONGLONG clock = 0;  // the tests' clock while counting, in ms
     Holder holder;
 };
@@ -58,7 +56,6 @@ DWORD errorOf(Failure failure) {
     case Failure::IoDevice: return ERROR_IO_DEVICE;
     case Failure::WriteFault: return ERROR_WRITE_FAULT;
     case Failure::ShortWrite: return ERROR_SUCCESS;
-    case Failure::ReplaceHalfDone: return ERROR_UNABLE_TO_MOVE_REPLACEMENT;
     case Failure::RenamedButFailed: return ERROR_WRITE_FAULT;
     case Failure::HeldBriefly:
     case Failure::HeldTooLong: return ERROR_SHARING_VIOLATION;
@@ -68,15 +65,9 @@ DWORD errorOf(Failure failure) {
 
 bool isHeld(Failure failure) { return failure == Failure::HeldBriefly || failure == Failure::HeldTooLong; }
 
-// What a call another program's hold refuses answers.
-DWORD heldErrorOf(const std::string& name) {
-    return name == "LockFileEx" ? ERROR_LOCK_VIOLATION : ERROR_SHARING_VIOLATION;
-}
-
 bool appliesTo(Failure failure, const std::string& name, bool renames) {
-    if (isHeld(failure)) return renames || name == "CreateFileW" || name == "DeleteFileW" || name == "LockFileEx";
+    if (isHeld(failure)) return renames || name == "CreateFileW";
     if (failure == Failure::ShortWrite) return name == "WriteFile";
-    if (failure == Failure::ReplaceHalfDone) return name == "ReplaceFileW";
     if (failure == Failure::RenamedButFailed) return renames;
     return true;
 }
@@ -119,7 +110,6 @@ std::optional<DWORD> failureOf(const char* name, const std::string& call, bool r
     Counting& state = counting();
     if (!state.on || state.inCheck) return std::nullopt;
     state.calls.emplace_back(name);
-    if (name == state.alwaysName) return state.alwaysError;
     if (state.holder.holds && call == state.holder.call) {
         ++state.failed.madeAgain;
         if (!holdsOn(state)) {
@@ -127,13 +117,13 @@ std::optional<DWORD> failureOf(const char* name, const std::string& call, bool r
             return std::nullopt;
         }
         ++state.holder.refusals;
-        return heldErrorOf(name);
+        return ERROR_SHARING_VIOLATION;
     }
     if (!appliesTo(state.failure, name, renames) || ++state.applicable != state.nth) return std::nullopt;
     state.failed = {name, state.calls.size()};
     if (!isHeld(state.failure)) return errorOf(state.failure);
     state.holder = {true, call, 1, state.clock};
-    return heldErrorOf(name);
+    return ERROR_SHARING_VIOLATION;
 }
 
 std::optional<DWORD> failureOf(const char* name) { return failureOf(name, name); }
@@ -174,11 +164,6 @@ InjectedFailure stopCounting() {
 const std::vector<std::string>& callsCounted() { return counting().calls; }
 
 void afterEachCall(std::function<void()> check) { counting().check = std::move(check); }
-
-void alwaysFail(const std::string& name, unsigned long error) {
-    counting().alwaysName = name;
-    counting().alwaysError = error;
-}
 
 }  // namespace orbelin::testing
 
@@ -229,9 +214,7 @@ using orbelin::testing::failWith;
 #include "failing_calls_list.hpp"
 
 extern "C" decltype(&::WriteFile) __real___imp_WriteFile;
-extern "C" decltype(&::MoveFileExW) __real___imp_MoveFileExW;
 extern "C" decltype(&::SetFileInformationByHandle) __real___imp_SetFileInformationByHandle;
-extern "C" decltype(&::ReplaceFileW) __real___imp_ReplaceFileW;
 
 extern "C" {
 
@@ -248,15 +231,6 @@ decltype(&::WriteFile) __wrap___imp_WriteFile = [](HANDLE file, LPCVOID data, DW
     return result;
 };
 
-decltype(&::MoveFileExW) __wrap___imp_MoveFileExW = [](LPCWSTR from, LPCWSTR to, DWORD flags) -> BOOL {
-    const auto error = failureOf("MoveFileExW", keyOf("MoveFileExW", from, to, flags), true);
-    if (error && !failsAfterActing()) return failWith(*error, FALSE);
-    const BOOL result = __real___imp_MoveFileExW(from, to, flags);
-    if (error) return failWith(*error, FALSE);
-    afterCall();
-    return result;
-};
-
 decltype(&::SetFileInformationByHandle) __wrap___imp_SetFileInformationByHandle =
     [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size) -> BOOL {
     // FileRenameInfoEx is 22; MinGW's headers name it only for Windows 10 targets.
@@ -265,22 +239,6 @@ decltype(&::SetFileInformationByHandle) __wrap___imp_SetFileInformationByHandle 
         failureOf("SetFileInformationByHandle", keyOf("SetFileInformationByHandle", file, kind), renames);
     if (error && !failsAfterActing()) return failWith(*error, FALSE);
     const BOOL result = __real___imp_SetFileInformationByHandle(file, kind, info, size);
-    if (error) return failWith(*error, FALSE);
-    afterCall();
-    return result;
-};
-
-decltype(&::ReplaceFileW) __wrap___imp_ReplaceFileW = [](LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
-                                                         DWORD flags, LPVOID exclude, LPVOID reserved) -> BOOL {
-    const auto error = failureOf("ReplaceFileW", keyOf("ReplaceFileW", replaced, replacement, flags), true);
-    if (error && *error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && backup == nullptr) {
-        // As documented: without a backup name the replaced file is gone
-        // and the replacement keeps its own name.
-        __real___imp_DeleteFileW(replaced);
-        return failWith(*error, FALSE);
-    }
-    if (error && !failsAfterActing()) return failWith(*error, FALSE);
-    const BOOL result = __real___imp_ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
     if (error) return failWith(*error, FALSE);
     afterCall();
     return result;
