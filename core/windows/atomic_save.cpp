@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "orbelin/errors.hpp"
-#include "replacement.hpp"
 #include "temporary_files.hpp"
 #include "wide_path.hpp"
 

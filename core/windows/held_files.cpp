@@ -18,14 +18,4 @@ bool retryWhileHeld(const std::function<Attempt()>& attempt) {
     }
 }
 
-void* openExisting(const std::wstring& path, unsigned long access, unsigned long sharing, unsigned long flags) {
-    HANDLE file = INVALID_HANDLE_VALUE;
-    retryWhileHeld([&] {
-        file = ::CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, flags, nullptr);
-        if (file != INVALID_HANDLE_VALUE) return Attempt::Done;
-        return ::GetLastError() == ERROR_SHARING_VIOLATION ? Attempt::Held : Attempt::Failed;
-    });
-    return file;
-}
-
 }  // namespace orbelin::system

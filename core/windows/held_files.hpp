@@ -5,11 +5,10 @@
 // closes it again within a fraction of a second; refusing the save at its
 // first sharing violation would fail saves the user could not explain.
 #include <functional>
-#include <string>
 
 namespace orbelin::system {
 
-// How long one step of a save waits for another program's handle or lock,
+// How long the rename of a save waits for another program's handle,
 // and how often it looks again. Scanners and indexers let go within tens
 // to hundreds of milliseconds: two seconds outlast them with room to
 // spare, and refuse a file held for good before the user wonders whether
@@ -29,11 +28,5 @@ enum class Attempt {
 // the failure tests replace. Only for steps that leave nothing changed when
 // they fail, so that trying again is the same as trying once.
 bool retryWhileHeld(const std::function<Attempt()>& attempt);
-
-// CreateFileW(path, access, sharing, OPEN_EXISTING, flags), tried again
-// while another program's handle refuses it (ERROR_SHARING_VIOLATION).
-// INVALID_HANDLE_VALUE with the last error set if it stays refused or fails
-// otherwise.
-void* openExisting(const std::wstring& path, unsigned long access, unsigned long sharing, unsigned long flags);
 
 }  // namespace orbelin::system

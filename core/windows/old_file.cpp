@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "held_files.hpp"
 
 namespace orbelin::system {
 
@@ -61,9 +60,10 @@ std::optional<Standing> standingIn(PSECURITY_DESCRIPTOR rights) {
 OldFile::OldFile(const std::wstring& path, const FileIdentity& input) {
     if (path.rfind(L"\\\\.\\", 0) == 0) return;  // \\.\NUL, \\.\COM1, \\.\pipe\...
     // The name's own entry, the link itself where it is one; asking no
-    // access to the bytes, which takes no one's sharing.
-    HANDLE file = openExisting(path, FILE_READ_ATTRIBUTES | READ_CONTROL,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, FILE_FLAG_OPEN_REPARSE_POINT);
+    // access to the bytes, which no other program's sharing refuses.
+    HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         // A missing folder, no access, a folder (not opened as one): refused.
         if (::GetLastError() == ERROR_FILE_NOT_FOUND) kind_ = Kind::Missing;

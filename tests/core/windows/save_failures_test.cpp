@@ -43,9 +43,9 @@ struct SavePath {
     std::size_t oldSize;  // of the old output's bytes, where the test makes them
 };
 
-// The calls a save makes again while another program holds the file: the
-// look at the name and the rename.
-constexpr const char* kMadeAgain = "CreateFileW SetFileInformationByHandle";
+// The call a save makes again while another program holds the file: the
+// rename.
+constexpr const char* kMadeAgain = "SetFileInformationByHandle";
 
 // More than one 1 MiB block of every copy the save makes.
 LineList newLines() {
@@ -165,8 +165,11 @@ public:
             break;
         case Output::SymbolicLink:
         case Output::OtherUsers:
-            // The last one was replaced: the next the script made.
+            // The last one was replaced: the next the script made, the
+            // new file gone so that the small folder does not fill.
             if (contentOf(out_) == old_) break;
+            if (!entries_.empty()) std::erase(entries_[0], out_.substr(folder_.size() + 1));
+            ::DeleteFileW(longPath(out_).c_str());
             out_ = nameOfMade(++used_);
             if (contentOf(out_) != old_) throw std::runtime_error("the script made too few outputs: " + out_);
             break;
