@@ -208,6 +208,22 @@ private:
     std::vector<Lines> entries_;
 };
 
+// An open by the save, counted, that could write the file at `out` or put
+// a file there: what it asked, or empty if none. A save only ever writes
+// its own new temporary.
+std::string openForWritingOf(const std::string& out) {
+    const std::wstring name = longPath(out);
+    for (const testing::Open& open : testing::opensCounted()) {
+        std::wstring path = open.path.rfind(L"\\\\?\\", 0) == 0 ? open.path : L"\\\\?\\" + open.path;
+        if (::CompareStringOrdinal(path.c_str(), -1, name.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
+        constexpr DWORD kWrites = GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED | FILE_WRITE_DATA | FILE_APPEND_DATA;
+        if ((open.access & kWrites) != 0 || open.disposition != OPEN_EXISTING) {
+            return "access " + std::to_string(open.access) + ", disposition " + std::to_string(open.disposition);
+        }
+    }
+    return {};
+}
+
 // The message of the error the save threw, or empty if it succeeded.
 std::string saveReporting(const LineList& lines, const std::string& out) {
     try {
@@ -277,6 +293,7 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
         testing::stopCounting();
         testing::afterEachCall({});
         const Lines calls = testing::callsCounted();
+        EXPECT_EQ(openForWritingOf(scene.out()), "") << "the save opened the output so";
         ASSERT_EQ(cleanError, "");
         ASSERT_TRUE(scene.content() == fresh);
         ASSERT_EQ(scene.damage(), "");
@@ -299,6 +316,7 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
                         ? std::string(failureName) + ": no call left to fail after " + std::to_string(nth - 1)
                         : std::string(failureName) + " in the save's call " + std::to_string(injected.number) +
                               " (" + injected.call + ")";
+                EXPECT_EQ(openForWritingOf(scene.out()), "") << where << ": the save opened the output so";
                 if (error.empty()) {
                     EXPECT_TRUE(content == fresh) << where << ": reported success without the new bytes";
                 } else {

@@ -37,6 +37,7 @@ struct Counting {
     Failure failure = Failure::AccessDenied;
     InjectedFailure failed;
     std::vector<std::string> calls;
+    std::vector<Open> opens;
     std::function<void()> check;
     ULONGLONG clock = 0;  // the tests' clock while counting, in ms
     Holder holder;
@@ -152,6 +153,7 @@ void startCounting(int nth, Failure failure) {
     state.failure = failure;
     state.failed = {};
     state.calls.clear();
+    state.opens.clear();
     state.holder = {};
     state.clock = __real___imp_GetTickCount64();
 }
@@ -162,6 +164,8 @@ InjectedFailure stopCounting() {
 }
 
 const std::vector<std::string>& callsCounted() { return counting().calls; }
+
+const std::vector<Open>& opensCounted() { return counting().opens; }
 
 void afterEachCall(std::function<void()> check) { counting().check = std::move(check); }
 
@@ -213,10 +217,24 @@ using orbelin::testing::failWith;
 #define ORBELIN_CLOCK_CALL(name)
 #include "failing_calls_list.hpp"
 
+extern "C" decltype(&::CreateFileW) __real___imp_CreateFileW;
 extern "C" decltype(&::WriteFile) __real___imp_WriteFile;
 extern "C" decltype(&::SetFileInformationByHandle) __real___imp_SetFileInformationByHandle;
 
 extern "C" {
+
+decltype(&::CreateFileW) __wrap___imp_CreateFileW = [](LPCWSTR name, DWORD access, DWORD sharing,
+                                                       LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                                                       DWORD flags, HANDLE model) -> HANDLE {
+    auto& state = orbelin::testing::counting();
+    if (state.on && !state.inCheck) state.opens.push_back({name, access, disposition});
+    if (const auto error = failureOf("CreateFileW", keyOf("CreateFileW", name, access, sharing, disposition, flags))) {
+        return failWith(*error, INVALID_HANDLE_VALUE);
+    }
+    const HANDLE result = __real___imp_CreateFileW(name, access, sharing, security, disposition, flags, model);
+    afterCall();
+    return result;
+};
 
 decltype(&::WriteFile) __wrap___imp_WriteFile = [](HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
                                                    LPOVERLAPPED overlapped) -> BOOL {

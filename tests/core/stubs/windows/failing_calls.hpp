@@ -50,6 +50,14 @@ InjectedFailure stopCounting();
 // The calls counted since startCounting(), in order.
 const std::vector<std::string>& callsCounted();
 
+// The files CreateFileW opened while counting, and what it asked of each.
+struct Open {
+    std::wstring path;
+    unsigned long access = 0;
+    unsigned long disposition = 0;
+};
+const std::vector<Open>& opensCounted();
+
 // While counting, `check` runs after each counted call (empty: nothing);
 // the calls it makes itself go straight to the system.
 void afterEachCall(std::function<void()> check);

@@ -10,7 +10,6 @@
 //   ORBELIN_OWN_WRAPPER(name)          has its own wrapper in failing_calls.cpp
 //   ORBELIN_CLOCK_CALL(name)           never fails; the tests' clock while counting
 ORBELIN_FAILING_CALL(AccessCheck, FALSE)
-ORBELIN_FAILING_CALL(CreateFileW, INVALID_HANDLE_VALUE)
 ORBELIN_FAILING_CALL(DeleteFileW, FALSE)
 ORBELIN_FAILING_CALL(DuplicateToken, FALSE)
 ORBELIN_FAILING_CALL(FlushFileBuffers, FALSE)
@@ -23,6 +22,7 @@ ORBELIN_FAILING_CALL(ReadFile, FALSE)
 ORBELIN_STATUS_CALL(GetSecurityInfo)
 ORBELIN_STATUS_CALL(SetSecurityInfo)
 ORBELIN_CLOSING_CALL(CloseHandle)
+ORBELIN_OWN_WRAPPER(CreateFileW)
 ORBELIN_OWN_WRAPPER(SetFileInformationByHandle)
 ORBELIN_OWN_WRAPPER(WriteFile)
 ORBELIN_CLOCK_CALL(GetTickCount64)
