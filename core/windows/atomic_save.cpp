@@ -23,7 +23,7 @@ std::wstring widePathOrRefuse(const std::string& path) {
 AtomicSave::AtomicSave(const std::string& path, const FileIdentity& input)
     : name_(path), target_(widePathOrRefuse(path)), old_(target_, input), handle_(INVALID_HANDLE_VALUE) {
     if (old_.kind() == system::OldFile::Kind::Refused) throw CreateError(name_);
-    handle_ = system::createTemporary(system::folderOf(target_), temporary_);
+    handle_ = system::createTemporary(system::folderOf(target_));
     if (handle_ == INVALID_HANDLE_VALUE) throw CreateError(name_);
 }
 

@@ -41,7 +41,6 @@ private:
     std::string name_;     // the output's name, as errors report it
     std::wstring target_;  // the output, as the wide calls take it
     system::OldFile old_;
-    std::wstring temporary_;
     void* handle_;  // the temporary: deleted by the system when closed, until it is renamed
 };
 

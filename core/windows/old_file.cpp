@@ -4,9 +4,6 @@
 
 #include <aclapi.h>
 
-#include <optional>
-
-
 namespace orbelin::system {
 
 namespace {
@@ -18,39 +15,35 @@ constexpr DWORD kSettableAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYS
                                       FILE_ATTRIBUTE_TEMPORARY;
 
 struct Standing {
+    bool known = false;  // false: it could not be told, and nothing else is true
     bool mayWrite = false;
     bool owns = false;
 };
 
-bool isOwnedBy(PSECURITY_DESCRIPTOR rights, HANDLE token) {
-    alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-    DWORD size = 0;
-    PSID owner = nullptr;
-    BOOL defaulted = FALSE;
-    return ::GetTokenInformation(token, TokenUser, user, sizeof user, &size) &&
-           ::GetSecurityDescriptorOwner(rights, &owner, &defaulted) && owner != nullptr &&
-           ::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
-}
-
-// What the rights `rights` let this process's user do, as the system
-// itself would decide on opening the file for writing; nothing if that
-// cannot be told.
-std::optional<Standing> standingIn(PSECURITY_DESCRIPTOR rights) {
+// What the rights `rights` let this process's user do with the file, as
+// the system itself decides on an open for writing, and whether the user
+// owns it.
+Standing standingIn(PSECURITY_DESCRIPTOR rights) {
     HANDLE process = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) return std::nullopt;
     HANDLE token = nullptr;  // AccessCheck takes an impersonation token only
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) return {};
     const bool duplicated = ::DuplicateToken(process, SecurityIdentification, &token);
     ::CloseHandle(process);
-    if (!duplicated) return std::nullopt;
+    if (!duplicated) return {};
     GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
     PRIVILEGE_SET privileges{};
     DWORD size = sizeof privileges;
     DWORD granted = 0;
     BOOL allowed = FALSE;
-    std::optional<Standing> standing;
-    if (::AccessCheck(rights, token, FILE_WRITE_DATA, &mapping, &privileges, &size, &granted, &allowed)) {
-        standing = Standing{allowed != FALSE, isOwnedBy(rights, token)};
-    }
+    alignas(TOKEN_USER) unsigned char user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    Standing standing;
+    standing.known = ::AccessCheck(rights, token, FILE_WRITE_DATA, &mapping, &privileges, &size, &granted, &allowed);
+    standing.mayWrite = standing.known && allowed;
+    standing.owns = standing.known && ::GetTokenInformation(token, TokenUser, user, sizeof user, &size) &&
+                    ::GetSecurityDescriptorOwner(rights, &owner, &defaulted) && owner != nullptr &&
+                    ::EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user)->User.Sid);
     ::CloseHandle(token);
     return standing;
 }
@@ -84,41 +77,38 @@ bool OldFile::lookAt(void* file, const FileIdentity& input) {
     const std::uint64_t index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     if (input.known && input.device == info.dwVolumeSerialNumber && input.inode == index) return false;
     PSECURITY_DESCRIPTOR rights = nullptr;
-    const DWORD read = ::GetSecurityInfo(file, SE_FILE_OBJECT,
-                                         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
-                                             DACL_SECURITY_INFORMATION,
-                                         nullptr, nullptr, nullptr, nullptr, &rights);
+    const DWORD read = ::GetSecurityInfo(
+        file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+        nullptr, nullptr, nullptr, nullptr, &rights);
     // FAT and exFAT keep no rights and no owner: the read-only attribute
     // decides, and nothing is carried.
     if (read == ERROR_NOT_SUPPORTED || read == ERROR_INVALID_FUNCTION) return true;
     if (read != ERROR_SUCCESS) return false;
-    const std::optional<Standing> standing = standingIn(rights);
+    const Standing standing = standingIn(rights);
     // A link's own look is not a file's: the new file takes none of it.
-    if (standing && standing->mayWrite && standing->owns && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    if (standing.mayWrite && standing.owns && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         attributes_ = info.dwFileAttributes & kSettableAttributes;
         rights_ = rights;
     } else {
         ::LocalFree(rights);
     }
-    return standing && standing->mayWrite;
+    return standing.mayWrite;
 }
 
 bool OldFile::giveLookTo(void* file) const {
-    if (rights_ != nullptr) {
-        PACL dacl = nullptr;
-        BOOL present = FALSE;
-        BOOL defaulted = FALSE;
-        SECURITY_DESCRIPTOR_CONTROL control = 0;
-        DWORD revision = 0;
-        ::GetSecurityDescriptorDacl(rights_, &present, &dacl, &defaulted);
-        ::GetSecurityDescriptorControl(rights_, &control, &revision);
+    PACL dacl = nullptr;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (rights_ != nullptr && ::GetSecurityDescriptorDacl(rights_, &present, &dacl, &defaulted) && dacl != nullptr &&
+        ::GetSecurityDescriptorControl(rights_, &control, &revision)) {
         // Inherited entries are made again from the folder, which is the
         // same one; the old file's own entries are copied.
         const SECURITY_INFORMATION what =
             DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
                                                                             : UNPROTECTED_DACL_SECURITY_INFORMATION);
-        if (dacl != nullptr &&
-            ::SetSecurityInfo(file, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) != ERROR_SUCCESS) {
+        if (::SetSecurityInfo(file, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) != ERROR_SUCCESS) {
             return false;
         }
     }

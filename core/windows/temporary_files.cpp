@@ -60,23 +60,16 @@ bool isNamedBy(HANDLE file, const std::wstring& target) {
 
 }  // namespace
 
-void* createTemporary(const std::wstring& folder, std::wstring& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = randomName(folder);
-        // Readers may look (once it is the output, a viewer or scanner must
-        // not find it locked); nobody else may write, rename or delete it.
-        HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
-                                    FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            if (keepPastClose(file, false)) return file;
-            // Not removable by the system: gone now, or not used at all.
-            ::CloseHandle(file);
-            ::DeleteFileW(name.c_str());
-            return INVALID_HANDLE_VALUE;
-        }
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
+void* createTemporary(const std::wstring& folder) {
+    const std::wstring name = randomName(folder);
+    // Readers may look (once it is the output, a viewer or scanner must not
+    // find it locked); nobody else may write, rename or delete it.
+    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
+                                FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE || keepPastClose(file, false)) return file;
+    // Not removable by the system: gone now, or not used at all.
+    ::CloseHandle(file);
+    ::DeleteFileW(name.c_str());
     return INVALID_HANDLE_VALUE;
 }
 
@@ -87,23 +80,21 @@ bool keepPastClose(void* temporary, bool keep) {
 }
 
 bool renameOnto(void* temporary, const std::wstring& target) {
-    bool waited = false;
-    return retryWhileHeld([&] {
-        if (waited && !keepPastClose(temporary, true)) return Attempt::Failed;
-        if (renameOnce(temporary, target)) return Attempt::Done;
+    // The clock and the sleep are the system's, which the failure tests replace.
+    const ULONGLONG until = ::GetTickCount64() + kHeldFileWaitMs;
+    for (;;) {
+        if (renameOnce(temporary, target)) return true;
         const DWORD error = ::GetLastError();
-        if (isNamedBy(temporary, target)) return Attempt::Done;
+        if (isNamedBy(temporary, target)) return true;
         // Windows refuses to replace a file open elsewhere as access denied.
-        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) {
-            ::SetLastError(error);
-            return Attempt::Failed;
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || ::GetTickCount64() >= until) {
+            return false;
         }
         // Gone with its handle should the program be killed while it waits.
-        keepPastClose(temporary, false);
-        waited = true;
-        ::SetLastError(error);
-        return Attempt::Held;
-    });
+        if (!keepPastClose(temporary, false)) return false;
+        ::Sleep(kHeldFileLookEveryMs);
+        if (!keepPastClose(temporary, true)) return false;
+    }
 }
 
 }  // namespace orbelin::system
