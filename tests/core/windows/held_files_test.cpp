@@ -70,16 +70,22 @@ Lines sortedEntries(const TempFolder& folder) {
 }
 
 // The output held without sharing, alone or as one name of a file with two:
-// the rename is tried again while it is held.
+// the rename is tried again while it is held. A program writing the output
+// and letting everything be done to it never stops the save for long: on
+// Windows the rename replaces the name at once and the program goes on
+// writing the old file, under Wine the rename waits until it lets go.
 TEST(HeldFiles, AnOutputHeldWithoutSharingIsWaitedForBrieflyThenRefusedAndKept) {
     struct Case {
         const char* name;
         bool hardLinked;
         DWORD holdFor;
+        DWORD access = GENERIC_READ;
+        DWORD sharing = 0;
     };
     for (const Case& c : {Case{"held briefly", false, kBriefly}, Case{"a second name, held briefly", true, kBriefly},
                           Case{"held too long", false, kTooLong},
-                          Case{"a second name, held too long", true, kTooLong}}) {
+                          Case{"a second name, held too long", true, kTooLong},
+                          Case{"a writer sharing everything, briefly", false, kBriefly, GENERIC_WRITE, kShareAll}}) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const std::string out = folder.file("film.sub.clean");
@@ -89,9 +95,9 @@ TEST(HeldFiles, AnOutputHeldWithoutSharingIsWaitedForBrieflyThenRefusedAndKept) 
             ASSERT_TRUE(::CreateHardLinkW(longPath(other).c_str(), longPath(out).c_str(), nullptr));
         }
         const Lines before = sortedEntries(folder);
-        Holder holder(out, GENERIC_READ, 0, c.holdFor);
+        Holder holder(out, c.access, c.sharing, c.holdFor);
         ASSERT_TRUE(holder.waitUntilReady());
-        ASSERT_TRUE(isHeldWithoutSharing(out));
+        ASSERT_EQ(isHeldWithoutSharing(out), c.sharing == 0);
         const std::string error = saveReporting(out);
         holder.kill();  // a refused save need not wait for the rest of the hold
         const bool saved = c.holdFor < system::kHeldFileWaitMs;
