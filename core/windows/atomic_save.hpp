@@ -20,8 +20,9 @@ namespace orbelin {
 // followed; another name (hard link) of the old file keeps the old file.
 // The new file takes the old one's attributes and access rights only when
 // the old one is the saver's own. Refused (CreateError), with nothing
-// changed: the input file `input` under whatever name, a folder, a
-// read-only file or one the saver may not write, a device or pipe.
+// changed: the input file `input` under any of its names (a link to it is
+// a link, replaced as any), a folder, a read-only file or one the saver may
+// not write, a device or pipe.
 //
 // A program holding the output without letting it be replaced (a virus
 // scanner, an indexer) is waited for (held_files.hpp), then the save is
