@@ -4,6 +4,8 @@
 // list copes with very long lines, against a line of 100 bytes.
 //
 //     orbelin_form_bench [LINES [PAUSE_MS]]      (default 1,000,000 lines, 2,000 ms)
+//     orbelin_form_bench --run FILE   one run on FILE, its time alone, for
+//                                     timing fresh processes (run_form_bench.sh)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -206,9 +208,20 @@ void reportLongLines(QTemporaryDir& dir) {
 
 }  // namespace
 
+// One run in a fresh process, as a user makes it: the form shown, the file
+// picked, the results painted; prints the milliseconds of that run.
+int runOnce(const QString& path) {
+    auto form = newForm();
+    QCoreApplication::processEvents();
+    std::printf("%.3f\n", runForm(*form, path));
+    ScriptedDialogs::takeMessages();
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     widgets::TApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--run") return runOnce(QString::fromLocal8Bit(argv[2]));
     const QStringList args = app.arguments();
     const std::size_t lines = args.size() > 1 ? std::stoul(args[1].toStdString()) : 1'000'000;
     const int pauseMs = args.size() > 2 ? args[2].toInt() : 2000;

@@ -1,10 +1,13 @@
 #include "desktop_integration.hpp"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
+
+#include "icon_pixels.hpp"
 
 bool installQtTranslations(QCoreApplication& application) {
     // Owned by the application, so it lives as long as the texts it serves.
@@ -18,10 +21,13 @@ bool installQtTranslations(QCoreApplication& application) {
 }
 
 QIcon programIcon() {
+    // Pixmaps straight from the pixels: a QIcon given files would load the
+    // icon-engine and image-format plugins (SVG, JPEG and others) to read them.
     QIcon icon;
-    const QDir sizes(QStringLiteral(":/icons"));
-    for (const QString& size : sizes.entryList(QDir::Dirs)) {
-        icon.addFile(sizes.filePath(size + QStringLiteral("/orbelin.png")));
+    for (const IconPixels& pixels : iconPixels()) {
+        const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.size, pixels.size,
+                           QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

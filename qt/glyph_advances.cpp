@@ -49,4 +49,20 @@ qsizetype GlyphAdvances::unitsBefore(QStringView text, double x) {
     return at;
 }
 
+std::span<const double> GlyphAdvances::widthsBefore(QStringView text, double x) {
+    before_.clear();
+    before_.push_back(0);
+    double width = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const auto [character, units] = characterAt(text, at);
+        width += advanceOf(character);
+        if (width > x) break;
+        at += units;
+        if (units == 2) before_.push_back(before_.back());
+        before_.push_back(width);
+    }
+    return before_;
+}
+
 }  // namespace widgets

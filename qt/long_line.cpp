@@ -35,6 +35,17 @@ qsizetype cutAfter(const QString& text, qsizetype at) {
     return next < 0 ? text.size() : next;
 }
 
+// Where unitsBefore(text, x) stops, from the widths before each unit up to
+// a cut at or past x (GlyphAdvances::widthsBefore): the start of the first
+// character that ends past x.
+qsizetype unitsBefore(QStringView text, std::span<const double> before, double x) {
+    const auto past = std::upper_bound(before.begin() + 1, before.end(), x);
+    if (past == before.end()) return qsizetype(before.size()) - 1;
+    qsizetype start = (past - before.begin()) - 1;
+    if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate()) --start;
+    return start;
+}
+
 }  // namespace
 
 LongLine::LongLine(std::string_view line, orbelin::TextEncoding encoding, std::size_t blockBytes)
@@ -49,12 +60,14 @@ LongLine::Piece LongLine::pieceCovering(double left, double right, GlyphAdvances
     if (span.empty()) return {};
     const QString text = displayPiece(line().substr(span.from, span.to - span.from), decoding_);
 
-    const qsizetype leftUnit = advances.unitsBefore(text, left - span.x);
-    const qsizetype rightUnit = advances.unitsBefore(text, right - span.x);
+    // One walk to the right edge serves both edges and the piece's start.
+    const std::span<const double> before = advances.widthsBefore(text, right - span.x);
+    const qsizetype rightUnit = qsizetype(before.size()) - 1;
+    const qsizetype leftUnit = unitsBefore(text, before, left - span.x);
     const qsizetype from = cutBefore(text, std::max<qsizetype>(0, leftUnit - kCutMargin));
     const qsizetype to = cutAfter(text, std::min(text.size(), rightUnit + kCutMargin));
     const QStringView kept = QStringView(text).mid(from, to - from);
-    return {kept.toString(), span.x + advances.widthOf(QStringView(text).left(from))};
+    return {kept.toString(), span.x + before[std::size_t(from)]};
 }
 
 }  // namespace widgets

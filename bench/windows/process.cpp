@@ -2,7 +2,18 @@
 
 #include <windows.h>
 #include <psapi.h>
-#include <shellapi.h>
+
+// The C runtime's own parser of the wide command line (msvcrt exports it;
+// its startup code calls it for wmain). CommandLineToArgvW would do as
+// well, but it lives in shell32, whose load alone costs a small file's run
+// as much again under Wine.
+namespace {
+struct StartupInfo {
+    int newMode;
+};
+}  // namespace
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int expandWildcards,
+                              StartupInfo* startup);
 
 namespace orbelin::bench {
 
@@ -16,7 +27,10 @@ long minorFaults() {
 // name; the wide command line can.
 std::vector<std::string> programArguments(int, char**) {
     int count = 0;
-    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    StartupInfo startup{0};
+    if (::__wgetmainargs(&count, &wide, &environment, 0, &startup) < 0) wide = nullptr;
     std::vector<std::string> arguments;
     for (int i = 0; wide != nullptr && i < count; ++i) {
         const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
@@ -25,8 +39,7 @@ std::vector<std::string> programArguments(int, char**) {
         argument.resize(argument.size() - 1);  // the terminating NUL
         arguments.push_back(std::move(argument));
     }
-    ::LocalFree(wide);
-    return arguments;
+    return arguments;  // the runtime owns the array
 }
 
 }  // namespace orbelin::bench

@@ -27,23 +27,13 @@ constexpr std::size_t kCount = std::size(kTerminating);
 char armedName[256];
 int armedFolder = -1;
 std::atomic<bool> armed{false};
-// While a file is rewritten in place, a terminating signal only leaves its
-// number here, whichever thread it reaches; it is raised again afterwards.
-std::atomic<bool> holding{false};
-std::atomic<int> heldSignal{0};
 struct sigaction previousActions[kCount];
 bool installed[kCount];
 
 static_assert(std::atomic<bool>::is_always_lock_free);
-static_assert(std::atomic<int>::is_always_lock_free);
 
 void removeAndPassOn(int signal) {
     const int savedErrno = errno;
-    if (holding.load()) {
-        heldSignal.store(signal);
-        errno = savedErrno;
-        return;
-    }
     if (armed.exchange(false)) ::unlinkat(armedFolder, armedName, 0);
     // Then what the signal would have done: restore that and raise it again;
     // it arrives once this handler returns.
@@ -66,7 +56,7 @@ RemoveOnTermination::RemoveOnTermination() {
         if (!installed[i]) continue;
         struct sigaction remove {};
         remove.sa_handler = removeAndPassOn;
-        remove.sa_flags = SA_RESTART;  // a held signal must not cut a write short
+        remove.sa_flags = SA_RESTART;
         sigemptyset(&remove.sa_mask);
         for (int other : kTerminating) sigaddset(&remove.sa_mask, other);
         ::sigaction(kTerminating[i], &remove, &previousActions[i]);
@@ -93,16 +83,6 @@ void RemoveOnTermination::disarm() noexcept { armed.store(false); }
 
 void RemoveOnTermination::removeNow() noexcept {
     if (armed.exchange(false)) ::unlinkat(armedFolder, armedName, 0);
-}
-
-Deferred::Deferred(const RemoveOnTermination& /*handlers*/) {
-    heldSignal.store(0);
-    holding.store(true);
-}
-
-Deferred::~Deferred() {
-    holding.store(false);
-    if (const int signal = heldSignal.exchange(0)) removeAndPassOn(signal);
 }
 
 }  // namespace orbelin::signals

@@ -38,16 +38,4 @@ public:
     void removeNow() noexcept;    // removes the file, if armed, and disarms
 };
 
-// Holds SIGTERM, SIGINT and SIGHUP back for the life of the object, in
-// whatever thread they arrive: the handlers of `handlers` keep the signal
-// and it takes effect once the object ends, so a file being rewritten in
-// place is never left half done by them.
-class Deferred {
-public:
-    explicit Deferred(const RemoveOnTermination& handlers);
-    ~Deferred();
-    Deferred(const Deferred&) = delete;
-    Deferred& operator=(const Deferred&) = delete;
-};
-
 }  // namespace orbelin::signals

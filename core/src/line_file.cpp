@@ -15,7 +15,10 @@ namespace orbelin {
 
 namespace {
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 TextEncoding encodingOf(std::string_view bytes) {
+    if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) return TextEncoding::Utf8;
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') return TextEncoding::Utf16LE;
     if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') return TextEncoding::Utf16BE;
     return TextEncoding::Bytes;
@@ -93,6 +96,7 @@ private:
 };
 
 void writeBytes(const LineList& list, BlockWriter& out) {
+    if (list.encoding() == TextEncoding::Utf8) out.put(kUtf8Mark);
     for (std::size_t i = 0; i < list.size(); ++i) out.putLine(list[i]);
 }
 
@@ -115,10 +119,13 @@ void writeUtf16(const LineList& list, BlockWriter& out) {
 LineList loadLineFile(const std::string& path) {
     reading::FileText file = reading::readWholeFile(path);
     const TextEncoding encoding = encodingOf({file.data.get(), file.size});
-    if (encoding != TextEncoding::Bytes) file = utf16AsWtf8(file, encoding, path);
+    const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    if (utf16) file = utf16AsWtf8(file, encoding, path);
+    // Cleaned as if the UTF-8 mark were not there; the save puts it back.
+    const std::size_t skipped = encoding == TextEncoding::Utf8 ? kUtf8Mark.size() : 0;
     LineList lines;
     try {
-        splitLines(file.data.get(), file.size, file.data, lines);
+        splitLines(file.data.get() + skipped, file.size - skipped, file.data, lines);
     } catch (const InsertError&) {
         throw OutOfMemoryError();  // a fresh list refuses lines only for want of memory
     }
@@ -137,7 +144,7 @@ void loadLineFile(const std::string& path, LineList& list) {
 void saveLineFile(const LineList& list, const std::string& path) {
     AtomicSave file(path, list.origin());
     BlockWriter out(file);
-    if (list.encoding() == TextEncoding::Bytes) {
+    if (list.encoding() == TextEncoding::Bytes || list.encoding() == TextEncoding::Utf8) {
         writeBytes(list, out);
     } else {
         writeUtf16(list, out);

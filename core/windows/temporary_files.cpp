@@ -2,96 +2,99 @@
 
 #include <windows.h>
 
-#include <iterator>
+#include <cstring>
 #include <random>
-#include <string_view>
+#include <vector>
 
+#include "held_files.hpp"
+#include "input_file.hpp"
 #include "wide_path.hpp"
 
 namespace orbelin::system {
 
 namespace {
 
-constexpr std::wstring_view kPrefix = L".orbelin-";
-constexpr std::wstring_view kLetters = L"abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kRandomLength = 16;
-// Enough for every save a folder could have been killed in, and a bound on
-// what names planted by others can cost a save.
-constexpr int kMostLeftoversLookedAt = 64;
+// Not in every SDK's headers: the information class by number, its flags.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kReplaceIfExists = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+constexpr DWORD kPosixSemantics = 0x2;   // FILE_RENAME_FLAG_POSIX_SEMANTICS
 
-std::wstring inFolder(const std::wstring& folder, std::wstring_view name) {
-    std::wstring path = folder;
-    if (path.back() != L'\\') path += L'\\';
-    path += name;
-    return longForm(path);
-}
-
-std::wstring randomName() {
+std::wstring randomName(const std::wstring& folder) {
+    static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 random{std::random_device{}()};
-    std::wstring name(kPrefix);
-    for (std::size_t i = 0; i < kRandomLength; ++i) name += kLetters[random() % kLetters.size()];
-    return name;
+    std::wstring name = folder + (folder.back() == L'\\' ? L"" : L"\\") + L".orbelin-";
+    for (int i = 0; i < 16; ++i) name += kLetters[random() % (sizeof kLetters / sizeof kLetters[0] - 1)];
+    return longForm(name);
 }
 
-// Our exact shape only: any other name beginning with the prefix may be a
-// user's own file.
-bool isOurName(std::wstring_view name) {
-    if (name.size() != kPrefix.size() + kRandomLength || name.substr(0, kPrefix.size()) != kPrefix) return false;
-    return name.substr(kPrefix.size()).find_first_not_of(kLetters) == std::wstring_view::npos;
+bool rename(HANDLE file, const std::wstring& target, FILE_INFO_BY_HANDLE_CLASS kind, DWORD flags) {
+    // The name is read up to its NUL as well as by its length.
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (target.size() + 1) * sizeof(wchar_t), 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = flags;  // the first byte is ReplaceIfExists for FileRenameInfo
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, target.c_str(), target.size() * sizeof(wchar_t));
+    return ::SetFileInformationByHandle(file, kind, info, static_cast<DWORD>(buffer.size())) != 0;
 }
 
-bool markForDeletion(HANDLE file, bool remove) {
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = remove ? TRUE : FALSE;
-    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+bool renameOnce(HANDLE file, const std::wstring& target) {
+    if (rename(file, target, kFileRenameInfoEx, kReplaceIfExists | kPosixSemantics)) return true;
+    // Older systems and Wine refuse the class, FAT the semantics.
+    if (::GetLastError() == ERROR_SHARING_VIOLATION) return false;
+    return rename(file, target, FileRenameInfo, TRUE);
 }
 
-void removeIfUnused(const std::wstring& path) {
-    // Shared with nobody: fails at once while any program has it open. The
-    // name itself, never what a link there points to.
-    HANDLE file = ::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool plainFile = ::GetFileInformationByHandle(file, &info) &&
-                           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-    if (plainFile) markForDeletion(file, true);
-    ::CloseHandle(file);
+// A rename can be done and still be reported as failed (a filter driver or
+// a network reply failing after it): the temporary is then the output, and
+// must not be deleted as a temporary.
+bool isNamedBy(HANDLE file, const std::wstring& target) {
+    HANDLE named = ::CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return false;
+    const FileIdentity there = identityOf(named);
+    ::CloseHandle(named);
+    const FileIdentity ours = identityOf(file);
+    return there.known && ours.known && there.device == ours.device && there.inode == ours.inode;
 }
 
 }  // namespace
 
-void* createTemporary(const std::wstring& folder, std::wstring& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = inFolder(folder, randomName());
-        // Readers may look (once it is the output, a viewer or scanner must
-        // not find it locked); nobody else may write, rename or delete it.
-        HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
-                                    FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            if (markForDeletion(file, true)) return file;
-            // Not removable by the system: gone now, or not used at all.
-            ::CloseHandle(file);
-            ::DeleteFileW(name.c_str());
-            return INVALID_HANDLE_VALUE;
-        }
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
+void* createTemporary(const std::wstring& folder) {
+    const std::wstring name = randomName(folder);
+    // Readers may look (once it is the output, a viewer or scanner must not
+    // find it locked); nobody else may write, rename or delete it.
+    HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
+                                FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE || keepPastClose(file, false)) return file;
+    // Not removable by the system: gone now, or not used at all.
+    ::CloseHandle(file);
+    ::DeleteFileW(name.c_str());
     return INVALID_HANDLE_VALUE;
 }
 
-bool keepPastClose(void* temporary, bool keep) { return markForDeletion(temporary, !keep); }
+bool keepPastClose(void* temporary, bool keep) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = keep ? FALSE : TRUE;
+    return ::SetFileInformationByHandle(temporary, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
 
-void removeLeftoverTemporaries(const std::wstring& folder) {
-    WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW(inFolder(folder, std::wstring(kPrefix) + L'*').c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    int looked = 0;
-    do {
-        if (isOurName(found.cFileName)) removeIfUnused(inFolder(folder, found.cFileName));
-    } while (++looked < kMostLeftoversLookedAt && ::FindNextFileW(search, &found));
-    ::FindClose(search);
+bool renameOnto(void* temporary, const std::wstring& target) {
+    // The clock and the sleep are the system's, which the failure tests replace.
+    const ULONGLONG until = ::GetTickCount64() + kHeldFileWaitMs;
+    for (;;) {
+        if (renameOnce(temporary, target)) return true;
+        const DWORD error = ::GetLastError();
+        if (isNamedBy(temporary, target)) return true;
+        // Windows refuses to replace a file open elsewhere as access denied.
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || ::GetTickCount64() >= until) {
+            return false;
+        }
+        // Gone with its handle should the program be killed while it waits.
+        if (!keepPastClose(temporary, false)) return false;
+        ::Sleep(kHeldFileLookEveryMs);
+        if (!keepPastClose(temporary, true)) return false;
+    }
 }
 
 }  // namespace orbelin::system

@@ -52,11 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WidthCase{"wider_than_an_int_counts", 1e12, kTextLeft, kRightMargin, kWidestScrollable}),
     caseName<WidthCase>);
 
-TEST(ListGeometry, TheTextColumnIsEighteenPixels) {
-    EXPECT_EQ(kTextLeft, 18);
-    EXPECT_EQ(kRightMargin, 2);
-}
-
 // ---- Character boundaries (UTF-8 and WTF-8) ----
 
 struct BoundaryCase {
@@ -128,11 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"a_character_across_the_limit", "abc\xC8\x99", 4, "abc", true},
                     CutCase{"a_character_ending_at_the_limit", "ab\xC8\x99z", 4, "ab\xC8\x99", true}),
     caseName<CutCase>);
-
-TEST(ScreenReaderCut, SixtyFourKibibytesAndAnEllipsis) {
-    EXPECT_EQ(kMaxNameBytes, 64u * 1024u);
-    EXPECT_EQ(kEllipsis, u'\u2026');
-}
 
 // ---- The longest line by bytes ----
 

@@ -48,6 +48,19 @@ TEST_P(EveryWayOfCleaning, AFileLoadedCleanedAndSaved) {
     EXPECT_EQ(testing::readFile(dir.file("in.sub.clean")), c.cleaned + "\r\n");
 }
 
+// A file that starts with the UTF-8 byte-order mark is cleaned as if the
+// mark were not there, and saved with it.
+TEST_P(EveryWayOfCleaning, AFileWithTheUtf8MarkLoadedCleanedAndSavedWithIt) {
+    const RuleCase& c = GetParam();
+    testing::TempDir dir;
+    testing::writeFile(dir.file("in.sub"), "\xEF\xBB\xBF" + c.line + "\r\n");
+    const LineList source = loadLineFile(dir.file("in.sub"));
+    LineList result;
+    cleanLines(source, result);
+    saveLineFile(result, dir.file("in.sub.clean"));
+    EXPECT_EQ(testing::readFile(dir.file("in.sub.clean")), "\xEF\xBB\xBF" + c.cleaned + "\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, EveryWayOfCleaning, ::testing::ValuesIn(testing::ruleCases()),
                          [](const auto& info) { return info.param.name; });
 

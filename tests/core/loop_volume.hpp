@@ -20,7 +20,7 @@
 
 namespace orbelin::testing {
 
-enum class Volume { Ext4, Tmpfs, Btrfs, BtrfsMixed, Xfs, FuseFat };
+enum class Volume { Ext4, Tmpfs, Btrfs, BtrfsMixed, Xfs, FuseFat, Fat };
 
 inline const char* nameOf(Volume v) {
     switch (v) {
@@ -30,6 +30,7 @@ inline const char* nameOf(Volume v) {
         case Volume::BtrfsMixed: return "btrfs_mixed";
         case Volume::Xfs: return "xfs";
         case Volume::FuseFat: return "fusefat";
+        case Volume::Fat: return "vfat";
     }
     return "?";
 }
@@ -64,6 +65,8 @@ public:
         }
         mounted_ = kind == Volume::FuseFat ? run("fusefat -o rw+ '" + image() + "' '" + mountPoint() + "'")
                                            : run("mount -o loop '" + image() + "' '" + mountPoint() + "'");
+        // The kernel's own FAT driver is a module many machines and
+        // containers lack (FUSE FAT stands in for it there).
         if (!mounted_) why_ = std::string("cannot mount ") + nameOf(kind) + " (no loop devices or no FUSE here?)";
     }
 

@@ -77,12 +77,35 @@ TEST(Utf16File, HalfACharacterAtTheEndIsAClearError) {
     }
 }
 
-TEST(Utf8ByteOrderMark, IsJustBytesOfTheFirstLine) {
+// Kept like a UTF-16 file's mark: not part of the first line, written back
+// first on saving, also before no lines at all.
+TEST(Utf8ByteOrderMark, IsNoPartOfTheFirstLineAndIsSavedBack) {
     TempDir dir;
     writeFile(dir.file("in"), "\xEF\xBB\xBF{1}{2}a\r\nb");
     const LineList list = loadLineFile(dir.file("in"));
-    EXPECT_EQ(list.encoding(), TextEncoding::Bytes);
-    EXPECT_EQ(list[0], "\xEF\xBB\xBF{1}{2}a");
+    EXPECT_EQ(list.encoding(), TextEncoding::Utf8);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], "{1}{2}a");
+    saveLineFile(list, dir.file("out"));
+    EXPECT_EQ(readFile(dir.file("out")), "\xEF\xBB\xBF{1}{2}a\r\nb\r\n");
+
+    writeFile(dir.file("mark only"), "\xEF\xBB\xBF");
+    const LineList empty = loadLineFile(dir.file("mark only"));
+    EXPECT_EQ(empty.size(), 0u);
+    saveLineFile(empty, dir.file("out"));
+    EXPECT_EQ(readFile(dir.file("out")), "\xEF\xBB\xBF");
+}
+
+// Only the whole mark at the very start is one.
+TEST(Utf8ByteOrderMark, APartOrOneFurtherOnIsJustBytes) {
+    TempDir dir;
+    for (const std::string text : {"\xEF\xBB{1}a", "a\r\n\xEF\xBB\xBF{1}{2}b"}) {
+        writeFile(dir.file("in"), text);
+        const LineList list = loadLineFile(dir.file("in"));
+        EXPECT_EQ(list.encoding(), TextEncoding::Bytes);
+        saveLineFile(list, dir.file("out"));
+        EXPECT_EQ(readFile(dir.file("out")), text + "\r\n");
+    }
 }
 
 TEST(Wtf8, EveryUnitSequenceRoundTrips) {

@@ -237,8 +237,8 @@ void CoolListBoxTest::startsTextInTheSharedColumn() {
     int firstInk = -1;
     for (int x = 0; x < image.width() && firstInk < 0; ++x)
         if (inkIn(image, QRect(x, 0, 1, kRowHeight), kSilver.rgb()).found()) firstInk = x;
-    // Where the shared column puts it, give or take the glyph's antialiased edge.
-    const int expected = components::kTextLeft + box.fontMetrics().leftBearing(QChar('H'));
+    // 18 pixels in, as designed, give or take the glyph's antialiased edge.
+    const int expected = 18 + box.fontMetrics().leftBearing(QChar('H'));
     QVERIFY2(qAbs(firstInk - expected) <= 1,
              qPrintable(QStringLiteral("first ink at %1, not %2").arg(firstInk).arg(expected)));
 }

@@ -341,19 +341,18 @@ private slots:
         QVERIFY(!form->v->hasFocus());
     }
 
-    void anOutputLinkedToTheInputIsRefusedAndTheInputKept() {
+    // The link itself is replaced by the cleaned file; what it pointed to,
+    // the input, is never opened for writing.
+    void anOutputLinkedToTheInputReplacesTheLinkAndKeepsTheInput() {
         writeAll(path("film.sub"), "{1}{2}precious\r\n");
         QVERIFY(QFile::link(path("film.sub"), path("film.sub.clean")));
         runOn(path("film.sub"));
         ScriptedDialogs::queueAnswer(QMessageBox::Yes);
-        QVERIFY(!form->close());
-        const auto messages = ScriptedDialogs::takeMessages();
-        QCOMPARE(messages.size(), 2u);
-        QCOMPARE(messages[1].text, QStringLiteral("Cannot create file %1.").arg(path("film.sub.clean")));
-        QCOMPARE(readAll(path("film.sub")), QByteArray("{1}{2}precious\r\n"));
-        ScriptedDialogs::queueAnswer(QMessageBox::No);
         QVERIFY(form->close());
         QCOMPARE(onlyMessageText(), QStringLiteral("Salvati Fisierul Subtitrat curatat ?"));
+        QCOMPARE(readAll(path("film.sub")), QByteArray("{1}{2}precious\r\n"));
+        QVERIFY(!QFileInfo(path("film.sub.clean")).isSymLink());
+        QCOMPARE(readAll(path("film.sub.clean")), QByteArray("precious\r\n"));
     }
 
 

@@ -524,7 +524,7 @@ TEST_F(ListTest, TextStartsInTheSharedColumn) {
     GetCharABCWidthsW(dc, L'H', L'H', &h);
     SelectObject(dc, old);
     ReleaseDC(list->handle(), dc);
-    EXPECT_EQ(firstInk, components::kTextLeft + h.abcA);
+    EXPECT_EQ(firstInk, 18 + h.abcA) << "the text column is 18 pixels, as designed";
 }
 
 TEST_F(ListTest, ScreenReaderSeesAListOfRows) {

@@ -41,7 +41,7 @@ foreach(symbol IN LISTS symbols)
 endforeach()
 if(unwrapped)
     message(FATAL_ERROR "The core calls ${unwrapped}, which the failure-point test never makes fail: wrap it "
-                        "(tests/CMakeLists.txt and tests/core/failure_points/failing_calls.cpp), or, if it "
+                        "(a line in tests/core/failure_points/failing_calls_list.hpp), or, if it "
                         "touches no file, list it in ${CMAKE_CURRENT_LIST_FILE}.")
 endif()
 message(STATUS "Every file-system call of the core is wrapped.")

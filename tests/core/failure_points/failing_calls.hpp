@@ -29,6 +29,9 @@ struct Run {
     // A rename or link onto the watched name succeeded before the failure:
     // the output already held the new content when it came.
     bool committedFirst = false;
+    // A file of the watched name was opened for writing: a save must only
+    // ever write a new file of its own.
+    bool openedOutputForWriting = false;
     std::map<std::string, long> callsByName;
 };
 

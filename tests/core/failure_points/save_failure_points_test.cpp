@@ -5,21 +5,21 @@
 // way a save can take.
 //
 // After every such save:
-// - It reported success: the output holds the new content, byte for byte,
-//   with the old output's mode, owner and extended attribute.
+// - It reported success: the output's name holds the new content, byte for
+//   byte, as a file of its own, with the old output's mode and owner.
 // - It threw: the message is the user's "Cannot create file <output>" or
 //   "Stream write error", and the output is the old one, byte for byte,
 //   same file (inode, mode), with no block more than it had (give or take
 //   a block and what the file system keeps past the end for a while), or
-//   no file where there was none. The
-//   one exception is a failure after the commit (the rename or link of the
-//   new file onto the output's name worked, then flushing the folder
-//   failed): the output then is the new content, whole, and the error is
-//   "Stream write error", as the save may not last. A save that commits after its
-//   failure and then throws is wrong either way.
+//   no file where there was none. The one exception is a failure after the
+//   commit (the rename of the new file onto the output's name worked, then
+//   flushing the folder failed): the output then is the new content, whole,
+//   and the error is "Stream write error", as the save may not last. A save
+//   that commits after its failure and then throws is wrong either way.
 // - Nothing else: no temporary (.orbelin-*) or other new name in the
-//   folders, no descriptor left open, a link still a link, the signals'
-//   handlers as they were.
+//   folders, a second name and a link's target as they were, no descriptor
+//   left open, the signals' handlers as they were, and no file of the
+//   output's name ever opened for writing.
 // A failure is transient (one call fails, the next works), as a disk that
 // is full for a moment, a signal or another user's lock would make it; a
 // disk that keeps failing leaves nothing the save could do.
@@ -61,20 +61,19 @@ constexpr const char* kOutput = "film.sub.clean";
 // Where a link's file lies, in a folder of its own.
 constexpr const char* kElsewhere = "elsewhere";
 constexpr const char* kTarget = "target.clean";
-constexpr const char* kAttribute = "user.orbelin-test";
 
 enum class Layout {
     None,          // no output yet
-    Plain,         // an output with one name: replaced
-    HardLink,      // a second name: rewritten in place
-    SymbolicLink,  // a link to a file elsewhere: that file rewritten in place
-    DanglingLink,  // a link to no file yet: created through it
+    Plain,         // an output with one name: replaced, its mode carried
+    HardLink,      // a second name: replaced under the output's name only
+    SymbolicLink,  // a link to a file elsewhere: the link replaced, the file untouched
+    DanglingLink,  // a link to no file: the link replaced, nothing made elsewhere
 };
 
 struct SavePath {
     const char* name;
     Layout layout;
-    bool anonymousFiles;  // else temporaries are named, and kept content is in memory
+    bool anonymousFiles;  // else temporaries are named
     int oldLines;         // of about 17 bytes each
     int newLines;
     // Calls this way must make: one never counted was not wrapped.
@@ -83,7 +82,7 @@ struct SavePath {
 
 void PrintTo(const SavePath& path, std::ostream* os) { *os << path.name; }
 
-constexpr const char* kKeepsRoom = "the output keeps ";
+constexpr const char* kKeepsRoom = "the output keeps ";  // room a failed save did not give back
 constexpr blkcnt_t kHousekeeping = 16 << 10;
 
 const Failure kFailures[] = {Failure::Io,         Failure::NoSpace,      Failure::Interrupted,
@@ -135,9 +134,9 @@ struct State {
     bool isLink = false;
     std::string content;
     struct stat st {};
-    std::string attribute;  // the one the replaced output carries, where it has it
     Names folder;
     Names elsewhere;
+    std::string second;  // the second name's or the link target's bytes
 };
 
 State stateOf(const TempDir& dir) {
@@ -145,13 +144,14 @@ State stateOf(const TempDir& dir) {
     const std::string output = dir.file(kOutput);
     state.exists = ::stat(output.c_str(), &state.st) == 0;
     if (state.exists) state.content = contentOf(output);
-    char value[64];
-    const ssize_t length = ::getxattr(output.c_str(), kAttribute, value, sizeof value);
-    if (length > 0) state.attribute.assign(value, static_cast<std::size_t>(length));
     struct stat entry {};
     state.isLink = ::lstat(output.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
     state.folder = entriesOf(dir.path());
     state.elsewhere = entriesOf(dir.path() / kElsewhere);
+    std::error_code ec;
+    for (const auto& other : {dir.path() / "second.clean", dir.path() / kElsewhere / kTarget}) {
+        if (std::filesystem::exists(other, ec)) state.second += contentOf(other.string());
+    }
     return state;
 }
 
@@ -165,8 +165,7 @@ void layOut(const TempDir& dir, const SavePath& path, const std::string& old) {
             break;
         case Layout::Plain:
             writeFile(output, old);
-            // An attribute to carry, where the file system has them.
-            ::setxattr(output.c_str(), kAttribute, "kept", 4, 0);
+            ::chmod(output.c_str(), 0640);  // to carry
             break;
         case Layout::HardLink:
             writeFile(output, old);
@@ -187,16 +186,19 @@ std::string faultOf(const TempDir& dir, const State& before, const State& after,
                     bool saved, const std::string& error, const std::string& newContent, int fdsBefore, int fdsAfter) {
     const std::string output = dir.file(kOutput);
     if (fdsAfter != fdsBefore) return std::to_string(fdsAfter - fdsBefore) + " descriptors left open";
+    if (run.openedOutputForWriting) return "opened a file of the output's name for writing";
+    if (after.second != before.second) return "another name of the old output, or a link's target, changed";
     const bool isNew = after.exists && after.content == newContent;
     const bool isOld = after.exists == before.exists && (!before.exists || after.content == before.content);
     if (saved && !isNew) return "reported success, but the output is not the new content";
-    // Saved, replaced or rewritten, the output is still the user's file as it was.
-    if (saved && before.exists) {
+    if (saved && after.isLink) return "saved, but the name is still a link";
+    // Replaced, the saver's own file keeps who may use it.
+    if (saved && before.exists && !before.isLink) {
         if ((after.st.st_mode & 07777) != (before.st.st_mode & 07777)) return "saved, but the output's mode changed";
         if (after.st.st_uid != before.st.st_uid || after.st.st_gid != before.st.st_gid) {
             return "saved, but the output's owner changed";
         }
-        if (after.attribute != before.attribute) return "saved, but the output's extended attribute is gone";
+        if (after.st.st_ino == before.st.st_ino) return "saved into the old file";
     }
     if (!saved) {
         if (error != "Cannot create file " + output && error != "Stream write error") return "the error \"" + error + "\"";
@@ -226,32 +228,20 @@ std::string faultOf(const TempDir& dir, const State& before, const State& after,
     for (const std::string& name : after.folder) {
         if (before.folder.count(name) == 0 && name != kOutput) return "left \"" + name + "\" in the folder";
     }
-    for (const std::string& name : after.elsewhere) {
-        if (before.elsewhere.count(name) == 0 && name != kTarget) return "left \"" + name + "\" beside the link's file";
-    }
-    if (before.isLink && !after.isLink) return "the link is gone";
-    std::error_code ec;
-    if (std::filesystem::exists(dir.file("second.clean"), ec) && contentOf(dir.file("second.clean")) != after.content) {
-        return "the second name holds other bytes";
-    }
+    if (after.elsewhere != before.elsewhere) return "a name beside the link's target came or went";
+    if (!saved && !isNew && before.isLink && !after.isLink) return "refused, but the link is gone";
     return {};
 }
 
 // Where the output lies: the system's temporary folder (what the other save
-// tests use), or a volume of its own whose answers differ: tmpfs (no
-// clones), btrfs (clones, copy on write: room asked of the free space), XFS
-// (clones and reservations).
-enum class Where { TemporaryFolder, Tmpfs, Btrfs, Xfs };
-
-// A refused or undone rewrite in place gives back the room it took on ext4,
-// tmpfs and btrfs. On XFS the output still holds 24 KiB to 124 KiB more
-// after a failed write was undone (the old content put back); not yet
-// explained, so it is printed as a known fault there rather than failed.
-bool givesBackItsRoom(Where where) { return where != Where::Xfs; }
+// tests use), or a volume of its own whose answers differ: ext4, tmpfs,
+// btrfs (copy on write), XFS.
+enum class Where { TemporaryFolder, Ext4, Tmpfs, Btrfs, Xfs };
 
 const char* nameOf(Where where) {
     switch (where) {
         case Where::TemporaryFolder: return "TemporaryFolder";
+        case Where::Ext4: return "Ext4";
         case Where::Tmpfs: return "Tmpfs";
         case Where::Btrfs: return "Btrfs";
         case Where::Xfs: return "Xfs";
@@ -280,7 +270,10 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
     std::unique_ptr<LoopVolume> volume;
     if (where != Where::TemporaryFolder) {
         if (kSanitized) GTEST_SKIP() << "built with AddressSanitizer: the temporary folder's run only";
-        const Volume kind = where == Where::Tmpfs ? Volume::Tmpfs : where == Where::Btrfs ? Volume::Btrfs : Volume::Xfs;
+        const Volume kind = where == Where::Ext4    ? Volume::Ext4
+                            : where == Where::Tmpfs ? Volume::Tmpfs
+                            : where == Where::Btrfs ? Volume::Btrfs
+                                                    : Volume::Xfs;
         volume = std::make_unique<LoopVolume>(kind, where == Where::Xfs ? 320 : where == Where::Btrfs ? 256 : 64);
         if (!volume->mounted()) GTEST_SKIP() << volume->why();
     }
@@ -296,7 +289,6 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
     int runs = 0;
     int refused = 0;
     std::set<std::string> faults;
-    std::set<std::string> knownFaults;
     for (const Failure failure : kFailures) {
         for (long nth = 1;; ++nth) {
             ASSERT_LT(nth, 5000) << "a save that never ends its calls";
@@ -322,8 +314,7 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
             std::string fault = faultOf(dir, before, stateOf(dir), run, saved, error, fresh, fdsBefore, openDescriptors());
             if (fault.empty() && signalDispositions() != signalsBefore) fault = "the signals' handlers are not as they were";
             if (!fault.empty()) {
-                const bool known = !givesBackItsRoom(where) && fault.rfind(kKeepsRoom, 0) == 0;
-                (known ? knownFaults : faults).insert(std::string(failpoints::nameOf(failure)) + " in " +
+                faults.insert(std::string(failpoints::nameOf(failure)) + " in " +
                               (run.injected ? run.failedCall : std::string("no call")) + " (call " +
                               std::to_string(nth) + "): " + fault);
             }
@@ -339,46 +330,33 @@ TEST_P(SaveFailurePoints, EachOneLeavesTheOldOutputOrTheNewWholeAndNothingElse) 
     }
     for (const std::string& fault : faults) ADD_FAILURE() << fault;
     for (const std::string& call : path.calls) {
-        // btrfs writes every block anew: room there is asked of the free
-        // space, never reserved.
-        if (call == "fallocate" && where == Where::Btrfs) continue;
-        EXPECT_GT(callsSeen[call], 0) << call << " was never counted: not wrapped (tests/CMakeLists.txt)?";
+        EXPECT_GT(callsSeen[call], 0) << call << " was never counted: not wrapped (failing_calls_list.hpp)?";
     }
     std::string seen;
     for (const auto& [name, count] : callsSeen) seen += " " + name;
     std::printf("%s on %s: %ld failure points (%ld transfers), %d saves with one failing: %d refused, %d saved anyway\n"
                 "  calls made:%s\n",
                 path.name, nameOf(where), cleanCalls, cleanTransfers, runs, refused, runs - refused, seen.c_str());
-    for (const std::string& fault : knownFaults) std::printf("  known fault, not yet fixed: %s\n", fault.c_str());
 }
 
-// Lines of about 17 bytes: a new output of 170 KB, enough that a
-// reservation left behind shows in the output's blocks.
+// Lines of about 17 bytes: a new output of 170 KB.
 constexpr int kLines = 10'000;
 
-// Each way a save can go: to a new output or over an old one; through an
-// anonymous temporary or a named one; in place over a second name or
-// through a link, the old content kept on disk or in memory.
+// Each way a save can go: to a new output or over an old one, through an
+// anonymous temporary or a named one, over a second name or a link.
 INSTANTIATE_TEST_SUITE_P(
     EachWay, SaveFailurePoints,
     ::testing::Combine(::testing::Values(
-        SavePath{"NewOutput", Layout::None, true, 0, kLines, {"open", "openat", "fstatat", "linkat", "fdatasync", "fsync"}},
-        SavePath{"NewOutputNamedTemporary", Layout::None, false, 0, kLines,
-                 {"fdopendir", "readdir", "fcntl", "renameat", "write"}},
-        SavePath{"Replace", Layout::Plain, true, kLines / 5, kLines, {"fstat", "fchmod", "flistxattr", "fgetxattr", "renameat"}},
-        SavePath{"ReplaceNamedTemporary", Layout::Plain, false, kLines / 5, kLines, {"fsetxattr", "renameat", "unlinkat"}},
-        SavePath{"InPlaceHardLink", Layout::HardLink, true, kLines / 5, kLines,
-                 {"flock", "memfd_create", "lseek", "ioctl", "copy_file_range", "fallocate", "fstatfs", "ftruncate"}},
-        SavePath{"InPlaceHardLinkShorter", Layout::HardLink, true, kLines / 5, kLines / 50, {"ftruncate"}},
-        SavePath{"InPlaceSymbolicLink", Layout::SymbolicLink, true, kLines / 5, kLines, {"flock", "copy_file_range"}},
-        SavePath{"InPlaceKeptInMemory", Layout::HardLink, false, kLines / 5, kLines, {"memfd_create", "copy_file_range"}},
-        SavePath{"InPlaceKeptInMemoryShorter", Layout::HardLink, false, kLines / 5, kLines / 50, {"ftruncate"}},
-        SavePath{"ThroughADanglingLink", Layout::DanglingLink, true, 0, kLines, {"openat", "copy_file_range"}},
-        // Past the writer's and the copy's 1 MiB blocks: a failure between
-        // two of them, the file already part new.
-        SavePath{"InPlaceHardLinkLarge", Layout::HardLink, true, 7 * kLines, 14 * kLines, {"pwrite"}},
+        SavePath{"NewOutput", Layout::None, true, 0, kLines, {"open", "openat", "fstatat", "linkat", "renameat", "fdatasync", "fsync"}},
+        SavePath{"NewOutputNamedTemporary", Layout::None, false, 0, kLines, {"openat", "renameat", "write", "unlinkat"}},
+        SavePath{"Replace", Layout::Plain, true, kLines / 5, kLines, {"faccessat", "fstat", "fgetxattr", "fremovexattr", "renameat"}},
+        SavePath{"ReplaceNamedTemporary", Layout::Plain, false, kLines / 5, kLines, {"fgetxattr", "renameat", "unlinkat"}},
+        SavePath{"HardLink", Layout::HardLink, true, kLines / 5, kLines, {"renameat"}},
+        SavePath{"SymbolicLink", Layout::SymbolicLink, true, kLines / 5, kLines, {"renameat"}},
+        SavePath{"DanglingLink", Layout::DanglingLink, true, 0, kLines, {"renameat"}},
+        // Past the writer's 1 MiB blocks: a failure between two of them.
         SavePath{"ReplaceLarge", Layout::Plain, true, 7 * kLines, 14 * kLines, {"write"}}),
-        ::testing::Values(Where::TemporaryFolder, Where::Tmpfs, Where::Btrfs, Where::Xfs)),
+        ::testing::Values(Where::TemporaryFolder, Where::Ext4, Where::Tmpfs, Where::Btrfs, Where::Xfs)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + nameOf(std::get<1>(info.param));
     });

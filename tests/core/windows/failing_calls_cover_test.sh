@@ -7,16 +7,17 @@
 set -euo pipefail
 objdump=$1 library=$2 list=$3
 
-# Pure computations, questions about this process, and the large blocks of
+# Pure computations (the security descriptor's parts are read from the
+# save's own copy), questions about this process, and the large blocks of
 # the load. (The clock and the sleep a save waits by are in LIST: the
 # failure test replaces them.)
 cannot_fail_a_save='
-CompareStringOrdinal
+EqualSid
+GetCurrentProcess
 GetLastError
-GetModuleHandleW
-GetProcAddress
 GetSecurityDescriptorControl
-GetTickCount
+GetSecurityDescriptorDacl
+GetSecurityDescriptorOwner
 LocalFree
 MultiByteToWideChar
 SetLastError

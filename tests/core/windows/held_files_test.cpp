@@ -69,18 +69,23 @@ Lines sortedEntries(const TempFolder& folder) {
     return entries;
 }
 
-// The output held without sharing: replaced, or rewritten in place
-// through a second hard link.
+// The output held without sharing, alone or as one name of a file with two:
+// the rename is tried again while it is held. A program writing the output
+// and letting everything be done to it never stops the save for long: on
+// Windows the rename replaces the name at once and the program goes on
+// writing the old file, under Wine the rename waits until it lets go.
 TEST(HeldFiles, AnOutputHeldWithoutSharingIsWaitedForBrieflyThenRefusedAndKept) {
     struct Case {
         const char* name;
         bool hardLinked;
         DWORD holdFor;
+        DWORD access = GENERIC_READ;
+        DWORD sharing = 0;
     };
-    for (const Case& c : {Case{"replaced, held briefly", false, kBriefly},
-                          Case{"in place, held briefly", true, kBriefly},
-                          Case{"replaced, held too long", false, kTooLong},
-                          Case{"in place, held too long", true, kTooLong}}) {
+    for (const Case& c : {Case{"held briefly", false, kBriefly}, Case{"a second name, held briefly", true, kBriefly},
+                          Case{"held too long", false, kTooLong},
+                          Case{"a second name, held too long", true, kTooLong},
+                          Case{"a writer sharing everything, briefly", false, kBriefly, GENERIC_WRITE, kShareAll}}) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         const std::string out = folder.file("film.sub.clean");
@@ -90,9 +95,9 @@ TEST(HeldFiles, AnOutputHeldWithoutSharingIsWaitedForBrieflyThenRefusedAndKept) 
             ASSERT_TRUE(::CreateHardLinkW(longPath(other).c_str(), longPath(out).c_str(), nullptr));
         }
         const Lines before = sortedEntries(folder);
-        Holder holder(out, GENERIC_READ, 0, c.holdFor);
+        Holder holder(out, c.access, c.sharing, c.holdFor);
         ASSERT_TRUE(holder.waitUntilReady());
-        ASSERT_TRUE(isHeldWithoutSharing(out));
+        ASSERT_EQ(isHeldWithoutSharing(out), c.sharing == 0);
         const std::string error = saveReporting(out);
         holder.kill();  // a refused save need not wait for the rest of the hold
         const bool saved = c.holdFor < system::kHeldFileWaitMs;
@@ -100,7 +105,7 @@ TEST(HeldFiles, AnOutputHeldWithoutSharingIsWaitedForBrieflyThenRefusedAndKept) 
         const std::string& expected = saved ? kNewBytes : kOldBytes;
         EXPECT_EQ(readBytes(out), expected);
         if (c.hardLinked) {
-            EXPECT_EQ(readBytes(other), expected);
+            EXPECT_EQ(readBytes(other), kOldBytes);  // the old file's other name keeps it
         }
         EXPECT_EQ(sortedEntries(folder), before);  // no temporary left
     }

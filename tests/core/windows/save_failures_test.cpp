@@ -1,15 +1,17 @@
 // Every Win32 call of a save made to fail in turn: for each way a save goes
-// (a new output, a replacement, a rewrite in place through a second hard
-// link or a symbolic link), the 1st, 2nd, 3rd... call fails with each error
-// a disk or another program gives, until a save makes fewer calls than
-// that. After each, the output holds its old bytes or the new ones under
-// every name (the new ones only once the clean save had put them there),
-// no temporary is left, and the error is the user's. A call refused as
-// when another program holds the file is made again by the save for a
-// while: held briefly, the save succeeds; held too long, it is refused and
-// nothing changed. Run by
-// save_failures_test.sh, which makes the symbolic link on the Linux side in
-// the folder it gives (ORBELIN_FAILURES_FOLDER); prints how many failure points each way has.
+// (a new output, a replacement of the saver's own file, of a file with a
+// second hard link, of a symbolic link, of another user's file), the 1st,
+// 2nd, 3rd... call fails with each error a disk or another program gives,
+// until a save makes fewer calls than that. After each, the name holds the
+// old bytes or the new ones (the new ones only once the clean save had put
+// them there), every other name and every link's target the old ones, no
+// temporary is left, and the error is the user's. A call refused as when
+// another program holds the file is made again by the save for a while:
+// held briefly, the save succeeds; held too long, it is refused and
+// nothing changed. Run by save_failures_test.sh, which makes on the Linux
+// side, in the folder it gives (ORBELIN_FAILURES_FOLDER), the symbolic
+// links and the other user's files, one for each save that replaces one;
+// prints how many failure points each way has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,14 +32,20 @@ using namespace testing::windows;
 using testing::Failure;
 using Lines = std::vector<std::string>;
 
-enum class Output { New, Replaced, ReplacedWithoutHardLinks, HardLinked, SymbolicLink };
+enum class Output { New, Replaced, HardLinked, SymbolicLink, OtherUsers };
+
+// The ways whose outputs only the Linux side can make, one per save that replaces one.
+bool isMadeByTheScript(Output output) { return output == Output::SymbolicLink || output == Output::OtherUsers; }
 
 struct SavePath {
     const char* name;
     Output output;
-    std::size_t oldSize;  // of the old output's bytes
-    const char* madeAgain;  // the calls the save makes again while another program holds the file
+    std::size_t oldSize;  // of the old output's bytes, where the test makes them
 };
+
+// The call a save makes again while another program holds the file: the
+// rename.
+constexpr const char* kMadeAgain = "SetFileInformationByHandle";
 
 // More than one 1 MiB block of every copy the save makes.
 LineList newLines() {
@@ -106,75 +114,74 @@ std::string contentOf(const std::string& path) {
     return read ? bytes : "<unreadable>";
 }
 
-// The file a name reaches, through any link.
-std::wstring finalPathOf(const std::string& path) {
-    HANDLE file = ::CreateFileW(longPath(path).c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return L"<missing>";
-    wchar_t reached[4096];
-    const DWORD length = ::GetFinalPathNameByHandleW(file, reached, 4096, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    ::CloseHandle(file);
-    return length == 0 || length >= 4096 ? L"<unknown>" : std::wstring(reached, length);
-}
-
-bool endsWith(const std::wstring& text, const std::wstring& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The output of one way of saving, its other name if it has one, and the
-// folders the save could leave a temporary in.
+// The output of one way of saving, the other name or link target that must
+// keep the old bytes if it has one, and the folders the save could leave a
+// temporary in.
 class Scene {
 public:
     Scene(const SavePath& path, const std::string& root) : output_(path.output), old_(oldBytes(path.oldSize)) {
-        if (output_ == Output::SymbolicLink) {
-            // out\sl.clean -> ..\keep\target.clean, made by the script.
-            out_ = root + "\\out\\sl.clean";
-            other_ = root + "\\keep\\target.clean";
-            folders_ = {root + "\\out", root + "\\keep"};
+        if (isMadeByTheScript(output_)) {
+            // links\out-N.clean -> ..\keep\target.clean, or others\out-N.clean
+            // owned by another user, each holding the same old bytes.
+            folder_ = root + (output_ == Output::SymbolicLink ? "\\links" : "\\others");
+            folders_ = {folder_};
+            if (output_ == Output::SymbolicLink) {
+                other_ = root + "\\keep\\target.clean";
+                folders_.push_back(root + "\\keep");
+            }
+            out_ = nameOfMade(1);
+            old_ = contentOf(out_);
         } else {
             folder_ = root + "\\" + std::to_string(++made_);
             if (!::CreateDirectoryW(longPath(folder_).c_str(), nullptr)) throw std::runtime_error("cannot create " + folder_);
+            ownFolder_ = true;
             out_ = folder_ + "\\film.sub.clean";
             folders_ = {folder_};
-        }
-        reset();
-        if (output_ == Output::HardLinked) {
-            other_ = folder_ + "\\second name.clean";
-            if (!::CreateHardLinkW(longPath(other_).c_str(), longPath(out_).c_str(), nullptr)) {
-                throw std::runtime_error("cannot link " + other_);
+            if (output_ == Output::HardLinked) {
+                other_ = folder_ + "\\second name.clean";
+                writeBytes(other_, old_);
             }
         }
+        reset();
         for (const std::string& folder : folders_) entries_.push_back(sortedEntries(folder));
-        id_ = idOf(out_);
     }
     ~Scene() {
-        if (!folder_.empty()) removeTree(longPath(folder_));
+        if (ownFolder_) removeTree(longPath(folder_));
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The old output back, through its name (and so through the link).
-    void reset() const {
-        if (output_ == Output::New) {
+    // The old output back at the name: the test's own writes, never the save's.
+    void reset() {
+        switch (output_) {
+        case Output::New: ::DeleteFileW(longPath(out_).c_str()); break;
+        case Output::Replaced: writeBytes(out_, old_); break;
+        case Output::HardLinked:
+            if (idOf(out_) == idOf(other_)) break;
             ::DeleteFileW(longPath(out_).c_str());
-        } else {
-            writeBytes(out_, old_);
+            if (!::CreateHardLinkW(longPath(out_).c_str(), longPath(other_).c_str(), nullptr)) {
+                throw std::runtime_error("cannot link " + out_);
+            }
+            break;
+        case Output::SymbolicLink:
+        case Output::OtherUsers:
+            // The last one was replaced: the next the script made, the
+            // new file gone so that the small folder does not fill.
+            if (contentOf(out_) == old_) break;
+            if (!entries_.empty()) std::erase(entries_[0], out_.substr(folder_.size() + 1));
+            ::DeleteFileW(longPath(out_).c_str());
+            out_ = nameOfMade(++used_);
+            if (contentOf(out_) != old_) throw std::runtime_error("the script made too few outputs: " + out_);
+            break;
         }
     }
 
     [[nodiscard]] const std::string& out() const { return out_; }
     [[nodiscard]] std::string oldContent() const { return output_ == Output::New ? "<missing>" : old_; }
+    [[nodiscard]] std::string content() const { return contentOf(out_); }
 
-    // What every name of the output holds; "<mixed>" if they differ.
-    [[nodiscard]] std::string content() const {
-        const std::string bytes = contentOf(out_);
-        if (!other_.empty() && contentOf(other_) != bytes) return "<mixed>";
-        return bytes;
-    }
-
-    // Anything wrong besides the content: a temporary left, a link lost, a
-    // file split in two.
+    // Anything wrong besides the content: a temporary left or a name lost,
+    // the other name or the link's target changed.
     [[nodiscard]] std::string damage() const {
         for (std::size_t i = 0; i < folders_.size(); ++i) {
             Lines entries = sortedEntries(folders_[i]);
@@ -182,26 +189,40 @@ public:
             if (output_ == Output::New) std::erase(entries, std::string("film.sub.clean"));
             if (entries != entries_[i]) return "a name was left or lost in " + folders_[i] + ": " + joined(entries);
         }
-        if (output_ == Output::HardLinked && (idOf(out_) != id_ || idOf(other_) != id_)) {
-            return "the hard-linked file was replaced or split";
-        }
-        if (output_ == Output::SymbolicLink && !endsWith(finalPathOf(out_), L"\\keep\\target.clean")) {
-            return "the symbolic link no longer leads to its target";
-        }
+        if (!other_.empty() && contentOf(other_) != old_) return other_ + " changed";
         return {};
     }
 
 private:
+    [[nodiscard]] std::string nameOfMade(int n) const { return folder_ + "\\out-" + std::to_string(n) + ".clean"; }
+
     Output output_;
     std::string old_;
     inline static int made_ = 0;
-    std::string folder_;  // its own, for all but the link the script made
+    std::string folder_;
+    bool ownFolder_ = false;
+    int used_ = 1;
     std::string out_;
     std::string other_;
     std::vector<std::string> folders_;
     std::vector<Lines> entries_;
-    FileId id_;
 };
+
+// An open by the save, counted, that could write the file at `out` or put
+// a file there: what it asked, or empty if none. A save only ever writes
+// its own new temporary.
+std::string openForWritingOf(const std::string& out) {
+    const std::wstring name = longPath(out);
+    for (const testing::Open& open : testing::opensCounted()) {
+        std::wstring path = open.path.rfind(L"\\\\?\\", 0) == 0 ? open.path : L"\\\\?\\" + open.path;
+        if (::CompareStringOrdinal(path.c_str(), -1, name.c_str(), -1, TRUE) != CSTR_EQUAL) continue;
+        constexpr DWORD kWrites = GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED | FILE_WRITE_DATA | FILE_APPEND_DATA;
+        if ((open.access & kWrites) != 0 || open.disposition != OPEN_EXISTING) {
+            return "access " + std::to_string(open.access) + ", disposition " + std::to_string(open.disposition);
+        }
+    }
+    return {};
+}
 
 // The message of the error the save threw, or empty if it succeeded.
 std::string saveReporting(const LineList& lines, const std::string& out) {
@@ -221,8 +242,8 @@ const std::vector<std::pair<Failure, const char*>> kFailures{
     {Failure::AccessDenied, "access denied"},     {Failure::SharingViolation, "sharing violation"},
     {Failure::DiskFull, "disk full"},             {Failure::HandleDiskFull, "handle disk full"},
     {Failure::IoDevice, "I/O device error"},      {Failure::WriteFault, "write fault"},
-    {Failure::ShortWrite, "short write"},         {Failure::ReplaceHalfDone, "replace half done"},
-    {Failure::RenamedButFailed, "renamed, then failed"}, {Failure::HeldBriefly, "held briefly"},
+    {Failure::ShortWrite, "short write"},         {Failure::RenamedButFailed, "renamed, then failed"},
+    {Failure::HeldBriefly, "held briefly"},
     {Failure::HeldTooLong, "held too long"},
 };
 
@@ -241,31 +262,27 @@ std::string heldWrongly(Failure failure, const std::string& error, const std::st
 
 TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
     // The script's folder: a small tmpfs where it can mount one, so that
-    // a thousand flushes cost nothing, with the link in it.
+    // a thousand flushes cost nothing, with the links and other users'
+    // files in it.
     const char* scriptFolder = std::getenv("ORBELIN_FAILURES_FOLDER");
     const TempFolder ownFolder;
     const std::string root = scriptFolder != nullptr ? scriptFolder : ownFolder.path();
     const LineList lines = newLines();
     const std::string fresh = bytesOf(lines);
     const std::vector<SavePath> paths{
-        {"new output", Output::New, 0, "SetFileInformationByHandle"},
-        {"replace", Output::Replaced, 8'000, "CreateFileW SetFileInformationByHandle"},
-        {"replace without hard links (FAT)", Output::ReplacedWithoutHardLinks, 8'000,
-         "CreateFileW SetFileInformationByHandle"},
-        {"in place over a hard link, longer", Output::HardLinked, 8'000, "CreateFileW LockFileEx"},
-        {"in place over a hard link, shorter", Output::HardLinked, 2'200'000, "CreateFileW LockFileEx"},
-        {"in place over a symbolic link", Output::SymbolicLink, 8'000, "CreateFileW LockFileEx"},
+        {"new output", Output::New, 0},
+        {"replace the saver's own file", Output::Replaced, 8'000},
+        {"replace a name of a hard-linked file", Output::HardLinked, 8'000},
+        {"replace a symbolic link", Output::SymbolicLink, 0},
+        {"replace another user's file", Output::OtherUsers, 0},
     };
     for (const SavePath& path : paths) {
         SCOPED_TRACE(path.name);
-        if (path.output == Output::SymbolicLink && scriptFolder == nullptr) {
-            std::printf("%-36s skipped: run by save_failures_test.sh, which makes the link\n", path.name);
+        if (isMadeByTheScript(path.output) && scriptFolder == nullptr) {
+            std::printf("%-36s skipped: run by save_failures_test.sh, which makes its outputs\n", path.name);
             continue;
         }
-        const Scene scene(path, root);
-        // FAT and exFAT answer every hard link so.
-        testing::alwaysFail(path.output == Output::ReplacedWithoutHardLinks ? "CreateHardLinkW" : "",
-                            ERROR_INVALID_FUNCTION);
+        Scene scene(path, root);
 
         // The clean save: its calls, and after which of them every name
         // holds the new bytes for good.
@@ -276,6 +293,7 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
         testing::stopCounting();
         testing::afterEachCall({});
         const Lines calls = testing::callsCounted();
+        EXPECT_EQ(openForWritingOf(scene.out()), "") << "the save opened the output so";
         ASSERT_EQ(cleanError, "");
         ASSERT_TRUE(scene.content() == fresh);
         ASSERT_EQ(scene.damage(), "");
@@ -298,6 +316,7 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
                         ? std::string(failureName) + ": no call left to fail after " + std::to_string(nth - 1)
                         : std::string(failureName) + " in the save's call " + std::to_string(injected.number) +
                               " (" + injected.call + ")";
+                EXPECT_EQ(openForWritingOf(scene.out()), "") << where << ": the save opened the output so";
                 if (error.empty()) {
                     EXPECT_TRUE(content == fresh) << where << ": reported success without the new bytes";
                 } else {
@@ -326,8 +345,7 @@ TEST(SaveFailures, EachCallOfEachWayToSaveFailsInTurnAndNothingIsLostOrLeft) {
                 if (::testing::Test::HasFailure()) return;  // one clear report, not hundreds
             }
         }
-        testing::alwaysFail("", 0);
-        EXPECT_EQ(joined({madeAgain.begin(), madeAgain.end()}), path.madeAgain)
+        EXPECT_EQ(joined({madeAgain.begin(), madeAgain.end()}), kMadeAgain)
             << "the calls made again while another program holds the file";
         std::string perFailure;
         for (const auto& [failure, failureName] : kFailures) {

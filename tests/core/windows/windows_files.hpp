@@ -5,6 +5,9 @@
 // is given needs the wide calls.
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -60,6 +63,27 @@ inline std::string readBytes(const std::string& path) {
 }
 
 inline DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(longPath(path).c_str()); }
+
+// The access rights (DACL) of the file at `path`, the name's own, in the
+// system's text form; "<unknown>" if they cannot be read.
+inline std::string rightsOf(const std::string& path) {
+    HANDLE file = ::CreateFileW(longPath(path).c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<unknown>";
+    PSECURITY_DESCRIPTOR rights = nullptr;
+    const DWORD read = ::GetSecurityInfo(file, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                                         nullptr, &rights);
+    ::CloseHandle(file);
+    if (read != ERROR_SUCCESS) return "<unknown>";
+    wchar_t* text = nullptr;
+    const bool told = ::ConvertSecurityDescriptorToStringSecurityDescriptorW(rights, SDDL_REVISION_1,
+                                                                             DACL_SECURITY_INFORMATION, &text, nullptr);
+    ::LocalFree(rights);
+    if (!told) return "<unknown>";
+    const std::string result = utf8(text);
+    ::LocalFree(text);
+    return result;
+}
 
 // Names in a folder, hidden ones included, as UTF-8.
 inline std::vector<std::string> entriesOf(const std::string& folder) {

@@ -37,9 +37,8 @@ struct Counting {
     Failure failure = Failure::AccessDenied;
     InjectedFailure failed;
     std::vector<std::string> calls;
+    std::vector<Open> opens;
     std::function<void()> check;
-    std::string alwaysName;
-    DWORD alwaysError = 0;
     ULONGLONG clock = 0;  // the tests' clock while counting, in ms
     Holder holder;
 };
@@ -58,7 +57,6 @@ DWORD errorOf(Failure failure) {
     case Failure::IoDevice: return ERROR_IO_DEVICE;
     case Failure::WriteFault: return ERROR_WRITE_FAULT;
     case Failure::ShortWrite: return ERROR_SUCCESS;
-    case Failure::ReplaceHalfDone: return ERROR_UNABLE_TO_MOVE_REPLACEMENT;
     case Failure::RenamedButFailed: return ERROR_WRITE_FAULT;
     case Failure::HeldBriefly:
     case Failure::HeldTooLong: return ERROR_SHARING_VIOLATION;
@@ -68,15 +66,9 @@ DWORD errorOf(Failure failure) {
 
 bool isHeld(Failure failure) { return failure == Failure::HeldBriefly || failure == Failure::HeldTooLong; }
 
-// What a call another program's hold refuses answers.
-DWORD heldErrorOf(const std::string& name) {
-    return name == "LockFileEx" ? ERROR_LOCK_VIOLATION : ERROR_SHARING_VIOLATION;
-}
-
 bool appliesTo(Failure failure, const std::string& name, bool renames) {
-    if (isHeld(failure)) return renames || name == "CreateFileW" || name == "DeleteFileW" || name == "LockFileEx";
+    if (isHeld(failure)) return renames || name == "CreateFileW";
     if (failure == Failure::ShortWrite) return name == "WriteFile";
-    if (failure == Failure::ReplaceHalfDone) return name == "ReplaceFileW";
     if (failure == Failure::RenamedButFailed) return renames;
     return true;
 }
@@ -119,7 +111,6 @@ std::optional<DWORD> failureOf(const char* name, const std::string& call, bool r
     Counting& state = counting();
     if (!state.on || state.inCheck) return std::nullopt;
     state.calls.emplace_back(name);
-    if (name == state.alwaysName) return state.alwaysError;
     if (state.holder.holds && call == state.holder.call) {
         ++state.failed.madeAgain;
         if (!holdsOn(state)) {
@@ -127,13 +118,13 @@ std::optional<DWORD> failureOf(const char* name, const std::string& call, bool r
             return std::nullopt;
         }
         ++state.holder.refusals;
-        return heldErrorOf(name);
+        return ERROR_SHARING_VIOLATION;
     }
     if (!appliesTo(state.failure, name, renames) || ++state.applicable != state.nth) return std::nullopt;
     state.failed = {name, state.calls.size()};
     if (!isHeld(state.failure)) return errorOf(state.failure);
     state.holder = {true, call, 1, state.clock};
-    return heldErrorOf(name);
+    return ERROR_SHARING_VIOLATION;
 }
 
 std::optional<DWORD> failureOf(const char* name) { return failureOf(name, name); }
@@ -162,6 +153,7 @@ void startCounting(int nth, Failure failure) {
     state.failure = failure;
     state.failed = {};
     state.calls.clear();
+    state.opens.clear();
     state.holder = {};
     state.clock = __real___imp_GetTickCount64();
 }
@@ -173,12 +165,9 @@ InjectedFailure stopCounting() {
 
 const std::vector<std::string>& callsCounted() { return counting().calls; }
 
-void afterEachCall(std::function<void()> check) { counting().check = std::move(check); }
+const std::vector<Open>& opensCounted() { return counting().opens; }
 
-void alwaysFail(const std::string& name, unsigned long error) {
-    counting().alwaysName = name;
-    counting().alwaysError = error;
-}
+void afterEachCall(std::function<void()> check) { counting().check = std::move(check); }
 
 }  // namespace orbelin::testing
 
@@ -228,12 +217,24 @@ using orbelin::testing::failWith;
 #define ORBELIN_CLOCK_CALL(name)
 #include "failing_calls_list.hpp"
 
+extern "C" decltype(&::CreateFileW) __real___imp_CreateFileW;
 extern "C" decltype(&::WriteFile) __real___imp_WriteFile;
-extern "C" decltype(&::MoveFileExW) __real___imp_MoveFileExW;
 extern "C" decltype(&::SetFileInformationByHandle) __real___imp_SetFileInformationByHandle;
-extern "C" decltype(&::ReplaceFileW) __real___imp_ReplaceFileW;
 
 extern "C" {
+
+decltype(&::CreateFileW) __wrap___imp_CreateFileW = [](LPCWSTR name, DWORD access, DWORD sharing,
+                                                       LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                                                       DWORD flags, HANDLE model) -> HANDLE {
+    auto& state = orbelin::testing::counting();
+    if (state.on && !state.inCheck) state.opens.push_back({name, access, disposition});
+    if (const auto error = failureOf("CreateFileW", keyOf("CreateFileW", name, access, sharing, disposition, flags))) {
+        return failWith(*error, INVALID_HANDLE_VALUE);
+    }
+    const HANDLE result = __real___imp_CreateFileW(name, access, sharing, security, disposition, flags, model);
+    afterCall();
+    return result;
+};
 
 decltype(&::WriteFile) __wrap___imp_WriteFile = [](HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
                                                    LPOVERLAPPED overlapped) -> BOOL {
@@ -248,15 +249,6 @@ decltype(&::WriteFile) __wrap___imp_WriteFile = [](HANDLE file, LPCVOID data, DW
     return result;
 };
 
-decltype(&::MoveFileExW) __wrap___imp_MoveFileExW = [](LPCWSTR from, LPCWSTR to, DWORD flags) -> BOOL {
-    const auto error = failureOf("MoveFileExW", keyOf("MoveFileExW", from, to, flags), true);
-    if (error && !failsAfterActing()) return failWith(*error, FALSE);
-    const BOOL result = __real___imp_MoveFileExW(from, to, flags);
-    if (error) return failWith(*error, FALSE);
-    afterCall();
-    return result;
-};
-
 decltype(&::SetFileInformationByHandle) __wrap___imp_SetFileInformationByHandle =
     [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size) -> BOOL {
     // FileRenameInfoEx is 22; MinGW's headers name it only for Windows 10 targets.
@@ -265,22 +257,6 @@ decltype(&::SetFileInformationByHandle) __wrap___imp_SetFileInformationByHandle 
         failureOf("SetFileInformationByHandle", keyOf("SetFileInformationByHandle", file, kind), renames);
     if (error && !failsAfterActing()) return failWith(*error, FALSE);
     const BOOL result = __real___imp_SetFileInformationByHandle(file, kind, info, size);
-    if (error) return failWith(*error, FALSE);
-    afterCall();
-    return result;
-};
-
-decltype(&::ReplaceFileW) __wrap___imp_ReplaceFileW = [](LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
-                                                         DWORD flags, LPVOID exclude, LPVOID reserved) -> BOOL {
-    const auto error = failureOf("ReplaceFileW", keyOf("ReplaceFileW", replaced, replacement, flags), true);
-    if (error && *error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && backup == nullptr) {
-        // As documented: without a backup name the replaced file is gone
-        // and the replacement keeps its own name.
-        __real___imp_DeleteFileW(replaced);
-        return failWith(*error, FALSE);
-    }
-    if (error && !failsAfterActing()) return failWith(*error, FALSE);
-    const BOOL result = __real___imp_ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
     if (error) return failWith(*error, FALSE);
     afterCall();
     return result;

@@ -19,14 +19,12 @@ enum class Failure {
     IoDevice,          // ERROR_IO_DEVICE
     WriteFault,        // ERROR_WRITE_FAULT
     ShortWrite,        // WriteFile only: half the bytes written, success reported
-    ReplaceHalfDone,   // ReplaceFileW only: the replaced file removed, the new one not moved in
-    RenamedButFailed,  // a rename (MoveFileExW, ReplaceFileW, SetFileInformationByHandle's): done,
-                       // then ERROR_WRITE_FAULT, as when flushing it failed
-    // Calls that meet another program's handle or lock (CreateFileW,
-    // DeleteFileW, LockFileEx, the renames) fail as when another program
-    // holds the file: ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION for
-    // LockFileEx. The same call made again (same function, file and request)
-    // fails too while the holder holds on:
+    RenamedButFailed,  // a rename (SetFileInformationByHandle's): done, then ERROR_WRITE_FAULT,
+                       // as when flushing it failed
+    // Calls that meet another program's handle (CreateFileW, the rename)
+    // fail as when another program holds the file: ERROR_SHARING_VIOLATION.
+    // The same call made again (same function, file and request) fails too
+    // while the holder holds on:
     HeldBriefly,  // three times in all, then it lets go
     HeldTooLong,  // until the tests' clock has moved kHeldTooLongMs, far past any wait of a save
 };
@@ -52,13 +50,16 @@ InjectedFailure stopCounting();
 // The calls counted since startCounting(), in order.
 const std::vector<std::string>& callsCounted();
 
+// The files CreateFileW opened while counting, and what it asked of each.
+struct Open {
+    std::wstring path;
+    unsigned long access = 0;
+    unsigned long disposition = 0;
+};
+const std::vector<Open>& opensCounted();
+
 // While counting, `check` runs after each counted call (empty: nothing);
 // the calls it makes itself go straight to the system.
 void afterEachCall(std::function<void()> check);
-
-// While counting, every call named `name` fails with `error`, as a file
-// system without it answers (empty name: none). Not counted as a failure
-// point.
-void alwaysFail(const std::string& name, unsigned long error);
 
 }  // namespace orbelin::testing
