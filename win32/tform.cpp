@@ -306,6 +306,15 @@ LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             restoreFocus();
         }
         return 0;
+    case WM_SHOWWINDOW:
+        // Shown again with the application window (restored from its
+        // taskbar button): shown as a window that takes the keyboard, which
+        // the system would show as one that does not.
+        if (wParam && lParam == SW_PARENTOPENING) {
+            ShowWindow(handle_, SW_SHOW);
+            return 0;
+        }
+        break;
     case WM_SETFOCUS:
         // The form itself was given the keyboard (by the system on a restore,
         // say): it goes on to the control that had it, or the first one that
