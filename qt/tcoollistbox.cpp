@@ -18,6 +18,7 @@
 
 #include "accessible_factory.hpp"
 #include "font_pixels.hpp"
+#include "list_keys.hpp"
 #include "line_text.hpp"
 #include "readable_text.hpp"
 #include "screen_reader_text.hpp"
@@ -313,22 +314,19 @@ void TCoolListBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const int count = rowCount();
-    const long long from = currentRow_;
-    const long long page = std::max(1, wholeRowsInView() - 1);
-    long long to = 0;
+    components::ListKey key;
     switch (event->key()) {
-    case Qt::Key_Up: to = from - 1; break;
-    case Qt::Key_Down: to = from + 1; break;
-    case Qt::Key_PageUp: to = from - page; break;
-    case Qt::Key_PageDown: to = from + page; break;
-    case Qt::Key_Home: to = 0; break;
-    case Qt::Key_End: to = count - 1; break;
+    case Qt::Key_Up: key = components::ListKey::Up; break;
+    case Qt::Key_Down: key = components::ListKey::Down; break;
+    case Qt::Key_PageUp: key = components::ListKey::PageUp; break;
+    case Qt::Key_PageDown: key = components::ListKey::PageDown; break;
+    case Qt::Key_Home: key = components::ListKey::Home; break;
+    case Qt::Key_End: key = components::ListKey::End; break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     event->accept();
-    if (count == 0) return;
-    setItemIndex(int(std::clamp<long long>(to, 0, count - 1)));
+    const int to = components::rowAfterKey(key, currentRow_, rowCount(), wholeRowsInView());
+    if (to >= 0) setItemIndex(to);
 }
 
 void TCoolListBox::mousePressEvent(QMouseEvent* event) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "contract.hpp"
+#include "designed_frame.hpp"
 #include "frame_placer.hpp"
 #include "notify_event.hpp"
 
@@ -66,7 +67,8 @@ public:
     void setFontPixelHeight(int pixels);
 
     // The frame the form's sizes were designed around, in device pixels.
-    static constexpr QMargins designedFrame{4, 23, 4, 4};
+    static constexpr QMargins designedFrame{components::kDesignedFrame.left, components::kDesignedFrame.top,
+                                            components::kDesignedFrame.right, components::kDesignedFrame.bottom};
     // The client area, in device pixels, for a designed outer geometry
     // `outer` (position in logical pixels) inside a real `frame` (device
     // pixels) at a device pixel ratio of `scale`.

@@ -87,6 +87,9 @@ public:
     [[nodiscard]] virtual std::string gaugeText() const = 0;
     // The outer window: left, top, width, height.
     [[nodiscard]] virtual std::vector<int> frame() const = 0;
+    // The compact window's outer width and height: the design's, unless the
+    // front end's frame goes around the row of Start and the gauge instead.
+    [[nodiscard]] virtual std::vector<int> compactSize() const { return {353, 49}; }
     // The result list is shown, fills the client area in whole rows and covers Start and the gauge.
     [[nodiscard]] virtual bool resultListCoversTheWindow() const = 0;
     // Presses Tab; whether the result list has the focus then.
@@ -158,7 +161,8 @@ std::vector<std::string> playScenario(const FormScenario& s, Form& form, FormDri
             expect(frame == std::vector<int>{120, 75, 550, 400}, when + "not the results window's frame");
             expect(driver.resultListCoversTheWindow(), when + "the result list does not cover the window");
         } else {
-            expect(frame.size() == 4 && frame[2] == 353 && frame[3] == 49, when + "not the compact window");
+            expect(frame.size() == 4 && std::vector<int>{frame[2], frame[3]} == driver.compactSize(),
+                   when + "not the compact window");
         }
         expect(driver.caption() == expectedCaption(s.captionName), when + "caption " + driver.caption());
         std::vector<std::string> lines;

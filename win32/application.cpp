@@ -77,6 +77,16 @@ LRESULT CALLBACK applicationProc(HWND window, UINT message, WPARAM wParam, LPARA
             if (form) PostMessageW(form->handle(), WM_CLOSE, 0, 0);
             return 0;
         }
+        if (systemCommand(wParam) == SC_RESTORE) {
+            // Restored, with its forms shown again: the activation passes on
+            // at once, not posted. Under Wine the window manager's word that
+            // this window has the keyboard may come next, and Wine hands the
+            // keyboard to the window that has the focus by then; while that
+            // is still this one, which cannot take it, no window gets it.
+            const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+            passActivation(window, form);
+            return result;
+        }
         break;
     case WM_CLOSE:
         if (form) PostMessageW(form->handle(), WM_CLOSE, 0, 0);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <commctrl.h>
 #include <limits>
+#include <optional>
 
 #include "app_messages.hpp"
 #include "clipboard.hpp"
 #include "dpi.hpp"
+#include "list_keys.hpp"
 #include "readable_text.hpp"
 #include "text.hpp"
 
@@ -49,6 +51,18 @@ private:
     HDC dc_;
     HGDIOBJ old_;
 };
+
+std::optional<components::ListKey> listKey(WPARAM key) {
+    switch (key) {
+    case VK_UP: return components::ListKey::Up;
+    case VK_DOWN: return components::ListKey::Down;
+    case VK_PRIOR: return components::ListKey::PageUp;
+    case VK_NEXT: return components::ListKey::PageDown;
+    case VK_HOME: return components::ListKey::Home;
+    case VK_END: return components::ListKey::End;
+    default: return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -357,8 +371,14 @@ LRESULT CALLBACK TCoolListBox::subclassProc(HWND window, UINT message, WPARAM wP
             list->copySelectedRow();
             return 0;
         }
-        if ((wParam == VK_LEFT || wParam == VK_RIGHT) && list->horizontalExtent() > 0) {
-            list->scrollSideways(wParam == VK_LEFT ? -kSidewaysStep : kSidewaysStep);
+        if (wParam == VK_LEFT || wParam == VK_RIGHT) {
+            // Sideways only; the list box would take them for Up and Down.
+            if (list->horizontalExtent() > 0)
+                list->scrollSideways(wParam == VK_LEFT ? -kSidewaysStep : kSidewaysStep);
+            return 0;
+        }
+        if (const auto key = listKey(wParam)) {
+            list->moveByKey(*key);
             return 0;
         }
         [[fallthrough]];
@@ -371,6 +391,22 @@ LRESULT CALLBACK TCoolListBox::subclassProc(HWND window, UINT message, WPARAM wP
     }
     }
     return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The list box, with nothing selected, spends the first key of any kind on
+// selecting the row with the focus rectangle (so End after Tab selected the
+// first row): the keys move the selection by the rule both front ends share.
+void TCoolListBox::moveByKey(components::ListKey key) {
+    syncCount();
+    RECT client;
+    GetClientRect(handle(), &client);
+    const int wholeRows = client.bottom / std::max(1, rowPixels());
+    const int to = components::rowAfterKey(key, itemIndex(), int(std::min<std::size_t>(items_.count(), 0x7FFFFFFF)),
+                                           wholeRows);
+    if (to < 0) return;
+    // Scrolls the row fully into view, as the list box's own keys do.
+    SendMessageW(handle(), LB_SETCURSEL, WPARAM(to), 0);
+    trackRows(WM_KEYDOWN);
 }
 
 void TCoolListBox::trackRows(UINT message) {

@@ -10,6 +10,7 @@
 #include "contract.hpp"
 #include "accessible.hpp"
 #include "list_geometry.hpp"
+#include "list_keys.hpp"
 #include "long_line.hpp"
 #include "longest_line.hpp"
 #include "recent_long_lines.hpp"
@@ -78,6 +79,7 @@ private:
     [[nodiscard]] DWORD listStyle() const;
     void linesChanged();
     void syncCount();
+    void moveByKey(components::ListKey key);
     void trackRows(UINT message);
     void announceFocus();
     void noteRowWidth(std::int64_t width);

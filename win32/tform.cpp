@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "application.hpp"
+#include "designed_frame.hpp"
 #include "dpi.hpp"
 #include "text.hpp"
 #include "tbutton.hpp"
@@ -98,20 +99,28 @@ void TForm::setTop(int top) {
     setOuter(r.left, dpi::scaled(top, dpi_), r.right - r.left, r.bottom - r.top);
 }
 void TForm::setOuterWidth(int width) {
+    width96_ = width;
     const RECT r = askedRect();
     setOuter(r.left, r.top, scaledOuter(width, &RECT::left, &RECT::right), r.bottom - r.top);
 }
 void TForm::setOuterHeight(int height) {
+    height96_ = height;
     const RECT r = askedRect();
     setOuter(r.left, r.top, r.right - r.left, scaledOuter(height, &RECT::top, &RECT::bottom));
 }
 
-// The design's outer length less its frame at 96 DPI is the client's,
-// which is scaled; the frame at the window's DPI goes around that.
+// The design's outer length less the frame it was made around is the
+// client's, which is scaled; the frame at the window's DPI goes around that.
+// A sizeable frame is taken as the system draws it at 96 DPI, so that there
+// the outer size is the design's; a fixed one is thinner than the design's
+// and holds a row of controls: the client is exactly that row, with no strip
+// beside or under it.
 int TForm::scaledOuter(int length96, LONG RECT::*low, LONG RECT::*high) const {
     const DWORD style = DWORD(GetWindowLongW(handle_, GWL_STYLE));
     const DWORD exStyle = DWORD(GetWindowLongW(handle_, GWL_EXSTYLE));
-    const RECT designFrame = dpi::frameAt(style, exStyle, dpi::kDesign);
+    constexpr auto& d = components::kDesignedFrame;
+    const RECT designFrame = (style & WS_THICKFRAME) ? dpi::frameAt(style, exStyle, dpi::kDesign)
+                                                     : RECT{d.left, d.top, d.right, d.bottom};
     const RECT frame = dpi::frameAt(style, exStyle, dpi_);
     const int client96 = length96 - designFrame.*low - designFrame.*high;
     return dpi::scaled(client96, dpi_) + frame.*low + frame.*high;
@@ -145,10 +154,13 @@ void TForm::applyStyle() {
     }
     if (style != GetWindowLongW(handle_, GWL_STYLE)) {
         SetWindowLongW(handle_, GWL_STYLE, style);
-        // The outer rectangle stays; the client takes what the frame leaves.
+        // The frame changes around the client; the design's sizes are then placed anew.
         SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         placed_ = outerRect();
+        // The design's lengths, asked for under the other frame, for this one.
+        if (width96_) setOuterWidth(width96_);
+        if (height96_) setOuterHeight(height96_);
     }
     if (const HMENU menu = GetSystemMenu(handle_, FALSE)) {
         EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | ((style & WS_MAXIMIZEBOX) ? MF_ENABLED : MF_GRAYED));
@@ -306,6 +318,15 @@ LRESULT TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             restoreFocus();
         }
         return 0;
+    case WM_SHOWWINDOW:
+        // Shown again with the application window (restored from its
+        // taskbar button): shown as a window that takes the keyboard, which
+        // the system would show as one that does not.
+        if (wParam && lParam == SW_PARENTOPENING) {
+            ShowWindow(handle_, SW_SHOW);
+            return 0;
+        }
+        break;
     case WM_SETFOCUS:
         // The form itself was given the keyboard (by the system on a restore,
         // say): it goes on to the control that had it, or the first one that

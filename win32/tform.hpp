@@ -106,6 +106,9 @@ private:
     int fontPixelHeight_ = 11;
     Position position_ = poDesigned;
     int borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    // The design's outer width and height asked for last, 0 before.
+    int width96_ = 0;
+    int height96_ = 0;
     RECT asked_{0, 0, 0, 0};
     RECT placed_{0, 0, 0, 0};
     bool shown_ = false;

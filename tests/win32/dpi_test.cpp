@@ -27,14 +27,8 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kRowWidth = 345, kRowHeight = 22;
 // The sizeable frame at 96 DPI, from the designed outer size around that
 // row: the results window's. The compact window's fixed frame is thinner,
-// and its client has that much more room than the row, as the outer size holds.
+// and goes around the row.
 constexpr int kFrameWidth = 353 - kRowWidth, kFrameHeight = 49 - kRowHeight;
-
-// The frame a window of `window`'s style has at 96 DPI.
-RECT designFrameOf(HWND window) {
-    return widgets::dpi::frameAt(DWORD(GetWindowLongW(window, GWL_STYLE)), DWORD(GetWindowLongW(window, GWL_EXSTYLE)),
-                                 widgets::dpi::kDesign);
-}
 
 struct DpiForm : ::testing::Test {
     void SetUp() override {
@@ -107,9 +101,8 @@ LONG heightOf(HFONT font) {
 
 TEST_F(DpiForm, CompactRowKeepsItsDesignScaled) {
     const RECT c = client();
-    const RECT frame = designFrameOf(form->handle());
-    expectScaled(c.right, 353 - frame.left - frame.right, "client width");
-    expectScaled(c.bottom, 49 - frame.top - frame.bottom, "client height");
+    expectScaled(c.right, kRowWidth, "client width");
+    expectScaled(c.bottom, kRowHeight, "client height");
     // Start and the gauge side by side, whole, within the client.
     const RECT start = form->v->bounds(), gauge = form->pro->bounds();
     EXPECT_EQ(start.left, 0);
@@ -117,9 +110,16 @@ TEST_F(DpiForm, CompactRowKeepsItsDesignScaled) {
     expectScaled(gauge.left, 56, "the gauge's left edge");
     expectScaled(gauge.right, 345, "the gauge's right edge");
     expectScaled(gauge.bottom, 22, "the gauge's height");
-    EXPECT_LE(gauge.right, c.right) << "the gauge is cut off";
-    EXPECT_LE(gauge.bottom, c.bottom) << "the row is cut off";
-    EXPECT_LE(start.bottom, c.bottom);
+    // The client is the row exactly: nothing cut off, no strip beside or under it.
+    EXPECT_EQ(c.right, gauge.right) << "at " << dpi << " DPI";
+    EXPECT_EQ(c.bottom, std::max(gauge.bottom, start.bottom)) << "at " << dpi << " DPI";
+    // The frame is the system's own around it.
+    RECT outer;
+    GetWindowRect(form->handle(), &outer);
+    const RECT frame = widgets::dpi::frameAt(DWORD(GetWindowLongW(form->handle(), GWL_STYLE)),
+                                             DWORD(GetWindowLongW(form->handle(), GWL_EXSTYLE)), dpi);
+    EXPECT_EQ(outer.right - outer.left, c.right + frame.left + frame.right);
+    EXPECT_EQ(outer.bottom - outer.top, c.bottom + frame.top + frame.bottom);
 }
 
 TEST_F(DpiForm, TextIsScaledAndFitsItsControls) {

@@ -13,6 +13,7 @@
 #include "form_fixture.hpp"
 #include "program_caption.hpp"
 #include "recorded_dialogs.hpp"
+#include "dpi.hpp"
 #include "test_support.hpp"
 #include "torbl.hpp"
 #include "tstrings.hpp"
@@ -97,6 +98,12 @@ public:
         GetWindowRect(form_.handle(), &r);
         return {int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
     }
+    std::vector<int> compactSize() const override {
+        // The row, 345 x 22, in the system's fixed frame.
+        const RECT sides = widgets::dpi::frameAt(DWORD(GetWindowLongW(form_.handle(), GWL_STYLE)),
+                                                 DWORD(GetWindowLongW(form_.handle(), GWL_EXSTYLE)), 96);
+        return {345 + sides.left + sides.right, 22 + sides.top + sides.bottom};
+    }
     bool resultListCoversTheWindow() const override {
         RECT client, list, outer;
         GetClientRect(form_.handle(), &client);
@@ -172,12 +179,21 @@ void pumpAsTheProgram(const widgets::TForm& form) {
     }
 }
 
-TEST_F(FormFixture, CompactWindowIsCentredWithItsOuterSize) {
+TEST_F(FormFixture, CompactWindowIsCentredAroundItsRow) {
+    // The design's 353 x 49 was made around a sizeable frame; the fixed one
+    // is thinner and goes around the row of Start and the gauge, 345 x 22.
     const RECT r = frame();
-    EXPECT_EQ(r.right - r.left, 353);
-    EXPECT_EQ(r.bottom - r.top, 49);
-    EXPECT_EQ(r.left, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - 353) / 2));
-    EXPECT_EQ(r.top, std::max(0, (GetSystemMetrics(SM_CYSCREEN) - 49) / 2));
+    RECT client;
+    GetClientRect(form->handle(), &client);
+    EXPECT_EQ(client.right, 345);
+    EXPECT_EQ(client.bottom, 22);
+    const RECT sides = widgets::dpi::frameAt(DWORD(GetWindowLongW(form->handle(), GWL_STYLE)),
+                                             DWORD(GetWindowLongW(form->handle(), GWL_EXSTYLE)), 96);
+    const int width = 345 + sides.left + sides.right, height = 22 + sides.top + sides.bottom;
+    EXPECT_EQ(r.right - r.left, width);
+    EXPECT_EQ(r.bottom - r.top, height);
+    EXPECT_EQ(r.left, std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2));
+    EXPECT_EQ(r.top, std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2));
     EXPECT_EQ(form->caption(), ORBELIN_CAPTION);
     EXPECT_TRUE(IsWindowVisible(form->v->handle()));
     EXPECT_TRUE(IsWindowVisible(form->pro->handle()));

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Saves the X screen named by DISPLAY as a PNG: python3 grab_screen.py OUT.png,
 or only the area W x H at X, Y of it: python3 grab_screen.py OUT.png X Y W H,
-or prints one pixel's colour as "R G B": python3 grab_screen.py --pixel X Y.
+or prints one pixel's colour as "R G B": python3 grab_screen.py --pixel X Y,
+or the first and last row of the stretch of that colour through X, Y, up and
+down, as "TOP BOTTOM": python3 grab_screen.py --run X Y (a pixel of column
+X + 1 counts too, so a dotted line across does not end it).
 Uses libX11 through ctypes and zlib, so it needs no image tool."""
 import ctypes
 import ctypes.util
@@ -62,8 +65,22 @@ if __name__ == "__main__":
         _, _, d = grab(int(sys.argv[2]), int(sys.argv[3]), (1, 1))
         print(d[1], d[2], d[3])
         sys.exit(0)
+    if len(sys.argv) == 4 and sys.argv[1] == "--run":
+        x, y = int(sys.argv[2]), int(sys.argv[3])
+        w, h, d = grab()
+        stride = 1 + 3 * w
+        colour = lambda row, col: d[row * stride + 1 + 3 * col:row * stride + 4 + 3 * col]
+        wanted = colour(y, x)
+        inside = lambda row: wanted in (colour(row, x), colour(row, x + 1))
+        top = bottom = y
+        while top > 0 and inside(top - 1):
+            top -= 1
+        while bottom < h - 1 and inside(bottom + 1):
+            bottom += 1
+        print(top, bottom)
+        sys.exit(0)
     if len(sys.argv) not in (2, 6):
-        sys.exit("usage: grab_screen.py OUT.png [X Y W H] | --pixel X Y")
+        sys.exit("usage: grab_screen.py OUT.png [X Y W H] | --pixel X Y | --run X Y")
     if len(sys.argv) == 6:
         x, y, w, h = map(int, sys.argv[2:])
         w, h, d = grab(x, y, (w, h))
