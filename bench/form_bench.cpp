@@ -25,7 +25,7 @@
 
 #include "application.hpp"
 #include "scripted_dialogs.hpp"
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 #include "subtitle_text.hpp"
 #include "torbl.hpp"

@@ -23,8 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orbelin/cleaning_run.hpp"
-#include "orbelin/cleaning_rule.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_editor.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_list.hpp"

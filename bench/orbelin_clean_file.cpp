@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_list.hpp"
 #include "process.hpp"

@@ -1,6 +1,6 @@
 #include "line_items.hpp"
 
-#include "orbelin/clean_lines.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 
 namespace components {

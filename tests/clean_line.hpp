@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "orbelin/cleaning_rule.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_editor.hpp"
 
 namespace orbelin {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 #include "program_caption.hpp"
 #include "rule_cases.hpp"

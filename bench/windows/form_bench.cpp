@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "../process.hpp"
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 #include "recorded_dialogs.hpp"
 #include "torbl.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/text_search.hpp"
 #include "rule_cases.hpp"

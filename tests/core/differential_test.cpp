@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 #include "temp_dir.hpp"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "line_file_helpers.hpp"
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/errors.hpp"
 #include "temp_dir.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "orbelin/clean_lines.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_split.hpp"
 

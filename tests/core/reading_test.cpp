@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_split.hpp"

@@ -20,7 +20,7 @@
 #include <functional>
 #include <utility>
 
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "folder_snapshot.hpp"

@@ -22,7 +22,7 @@
 
 #include "folder_snapshot.hpp"
 #include "loop_volume.hpp"
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "temp_dir.hpp"

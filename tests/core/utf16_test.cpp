@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/wtf8.hpp"

@@ -13,7 +13,7 @@
 
 #include "atomic_save.hpp"
 #include "helper_process.hpp"
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_file.hpp"
 #include "windows_files.hpp"

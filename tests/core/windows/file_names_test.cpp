@@ -3,7 +3,7 @@
 // in paths_test.cpp, with the POSIX rule beside it.
 #include <gtest/gtest.h>
 
-#include "orbelin/cleaning_run.hpp"
+#include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 #include "wide_path.hpp"
 #include "windows_files.hpp"
