@@ -42,6 +42,11 @@ bool viewable(const QWidget* window);
 // or full screen.
 bool maximizedOrFullScreen(const QWidget* window);
 
+// The work area the window manager announces for the current desktop
+// (_NET_WORKAREA: the screen less its panels), or the whole screen where
+// none is announced; nothing away from X11.
+std::optional<QRect> workArea();
+
 // The smallest client area the window manager allows inside `frame`: KWin
 // keeps a client at least as large as its frame is thick.
 QSize smallestClient(const QMargins& frame);
