@@ -7,10 +7,11 @@
 # the program scaled. Keys and mouse are sent with xdotool, geometry is read
 # back from the X server.
 #
-#   window_test.sh SESSION PROGRAM GRAB_SCREEN SCREENSHOT_DIR CAPTION
+#   window_test.sh SESSION PROGRAM GRAB_SCREEN HELD_OPEN SCREENSHOT_DIR CAPTION
 #
 # SESSION is openbox, xfwm4, metacity, kwin, none, wayland, scaled-openbox
-# or scaled-xfwm4. CAPTION is the compact window's title as the build made
+# or scaled-xfwm4. HELD_OPEN is the library preloaded to hold the program's
+# opening of a file (held_open.cpp). CAPTION is the compact window's title as the build made
 # it ("Orbelin" and the version). The shared waits and checks are in
 # window/lib.sh, each scenario's steps in a file of its own beside it.
 #
@@ -19,15 +20,16 @@
 # Prints a PASS or FAIL line for every check and exits non-zero on any FAIL.
 set -euo pipefail
 
-if [[ $# -ne 5 ]]; then
-    echo "usage: $0 SESSION PROGRAM GRAB_SCREEN SCREENSHOT_DIR CAPTION" >&2
+if [[ $# -ne 6 ]]; then
+    echo "usage: $0 SESSION PROGRAM GRAB_SCREEN HELD_OPEN SCREENSHOT_DIR CAPTION" >&2
     exit 2
 fi
 SESSION=$1
 PROGRAM=$2
 GRAB=$3
-SHOTS=$4
-CAPTION=$5
+HELD_OPEN=$4
+SHOTS=$5
+CAPTION=$6
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$HERE/window/lib.sh"

@@ -1,7 +1,7 @@
 # The real-window tests' shared library: the session (a private Xvfb
 # screen, a window manager, the program), waits for states and the checks
 # the scenarios share. Sourced by window_test.sh, which has set PROGRAM,
-# GRAB, SHOTS and CAPTION; the scenarios' own steps stand beside it.
+# GRAB, HELD_OPEN, SHOTS and CAPTION; the scenarios' own steps stand beside it.
 
 # Every wait is for a state, never for a time; this is only its limit,
 # generous for a loaded two-core machine: nothing here measures speed.
@@ -28,7 +28,7 @@ for tool_and_package in Xvfb:xvfb openbox:openbox xfwm4:xfwm4 metacity:metacity 
         missing=1
     fi
 done
-for file in "$PROGRAM" "$GRAB"; do
+for file in "$PROGRAM" "$GRAB" "$HELD_OPEN"; do
     if [[ ! -x $file ]]; then
         echo "FAIL: '$file' is not an executable"
         missing=1
@@ -619,10 +619,45 @@ run_film() {
             return 1
         fi
     fi
+    [[ $what == "whole run" ]] && check_loading_look
     if ! wait_for window_shown "$RESULTS_TITLE"; then
         fail "$what: the caption is '$(xdotool getwindowname "$MAIN" 2>/dev/null)', expected 'film.sub - $CAPTION'"
         return 1
     fi
+}
+
+# start_app_holding_the_film [VAR=VALUE...]: starts the program so that its
+# opening of the film waits for the test (held_open.cpp): the marker
+# $INPUT.held shows while it waits, and removing it lets the load go on.
+start_app_holding_the_film() {
+    # A sanitized program's runtime wants to be loaded first; here it is not.
+    start_app LD_PRELOAD="$HELD_OPEN" ORBELIN_TEST_HELD_FILE="$INPUT" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+}
+
+# While the film loads (its opening held), the compact window shows what it
+# is: drawn whole, the gauge's black border all round, not what the file
+# dialog left on the screen; and Start looks disabled (its darkest pixel,
+# its caption's, is grey, not black). Then the load goes on.
+check_loading_look() {
+    local x y darkest
+    if ! wait_for test -e "$INPUT.held"; then
+        fail "loading: the program never opened $(basename "$INPUT") after the dialog"
+        return 1
+    fi
+    read -r x y _ < <(client_geometry "$MAIN")
+    if timeout 60 "$GRAB" --black-outline "$((x + 56)),$y,289,22" 2>"$WORK/grab.log"; then
+        pass "loading: the gauge is drawn whole while the file loads"
+    else
+        fail "loading: the gauge is not drawn while the file loads: $(tail -n 1 "$WORK/grab.log")"
+    fi
+    darkest=$(timeout 60 "$GRAB" --darkest "$((x + 2)),$((y + 2)),51,18" 2>"$WORK/grab.log" || echo error)
+    if [[ $darkest =~ ^[0-9]+$ ]] && ((darkest >= 96)); then
+        pass "loading: Start looks disabled while the file loads (its darkest pixel is grey $darkest)"
+    else
+        fail "loading: Start does not look disabled while the file loads (darkest pixel: $darkest)"
+    fi
+    rm -f "$INPUT.held"
 }
 
 # The file dialog: centred across, a third of the way down, by its frame.

@@ -1,5 +1,5 @@
-# A whole run: the film opened through the dialog, the results window
-# placed, the clipboard, the question on closing (Escape keeps the window,
+# A whole run: the film opened through the dialog, the window while it
+# loads, the results window placed, the clipboard, the question on closing (Escape keeps the window,
 # Enter saves) and the saved bytes.
 # Sourced by window_test.sh after lib.sh: one scenario's steps, over the
 # shared waits and checks.
@@ -7,7 +7,7 @@
 scenario_whole_run() {
     echo "--- open, clean, save"
     make_film
-    start_app
+    start_app_holding_the_film
     run_film "whole run" || return
     pass "the caption becomes 'film.sub - $CAPTION'"
     check_placed "$MAIN" "results window" 550 400 120 75
