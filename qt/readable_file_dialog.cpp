@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListView>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
 #include <algorithm>
@@ -48,6 +50,18 @@ void fitColumns(QFileDialog& dialog, QTreeView& view) {
     if (room > 0) dialog.resize(dialog.width() + std::min(lacking, room), dialog.height());
 }
 
+// The side bar as wide as its longest place's name, the list taking the rest.
+void fitSideBar(QFileDialog& dialog) {
+    auto* sideBar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!sideBar || !splitter || splitter->count() != 2) return;
+    const int needed = sideBar->sizeHintForColumn(0) + 2 * sideBar->frameWidth() + sideBar->spacing() * 2;
+    QList<int> sizes = splitter->sizes();
+    const int total = sizes[0] + sizes[1];
+    if (sizes[0] >= needed || total <= needed) return;
+    splitter->setSizes({needed, total - needed});
+}
+
 }  // namespace
 
 void makeReadable(QFileDialog& dialog) {
@@ -57,7 +71,10 @@ void makeReadable(QFileDialog& dialog) {
     if (!view || !model) return;
     // The list fills as the folder is read, after the dialog has opened.
     QObject::connect(model, &QFileSystemModel::directoryLoaded, view,
-                     [&dialog, view] { fitColumns(dialog, *view); }, Qt::QueuedConnection);
+                     [&dialog, view] {
+                         fitColumns(dialog, *view);
+                         fitSideBar(dialog);
+                     }, Qt::QueuedConnection);
 }
 
 }  // namespace widgets

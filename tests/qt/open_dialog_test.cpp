@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +89,13 @@ private slots:
             return columns.join(QStringLiteral(", "));
         };
         QTRY_COMPARE(cut(), QString());
+        auto* sideBar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+        QVERIFY(sideBar);
+        for (int row = 0; row < sideBar->model()->rowCount(); ++row) {
+            const QModelIndex place = sideBar->model()->index(row, 0);
+            QVERIFY2(sideBar->visualRect(place).width() >= sideBar->sizeHintForIndex(place).width(),
+                     qPrintable(place.data().toString() + QStringLiteral(" is cut in the side bar")));
+        }
         int shown = 0;
         for (int c = 0; c < header->count(); ++c) shown += header->isSectionHidden(c) ? 0 : header->sectionSize(c);
         QVERIFY2(shown <= view->viewport()->width() + header->sectionSize(header->count() - 1),
