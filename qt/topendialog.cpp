@@ -55,8 +55,11 @@ bool TOpenDialog::execute() {
     const auto answer = DialogSeam::openFile(request);
     if (!answer) return false;
     // The caller goes on to load the file, which keeps the thread busy: what
-    // it draws now must reach the screen, not the dialog's frame that the
-    // window manager has yet to take away.
+    // the form draws then must reach the screen. So the dialog is first off
+    // it, its frame too, which the window manager takes away a moment later;
+    // then the window system's reports of what it uncovered are handled,
+    // without which Qt's repaint leaves that part as the dialog drew it.
+    // Input waits, as it does through the run.
     x11::awaitUncovered(window(), kDialogGoneLimit);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // Qt's dialog would add the default extension even to a name that exists
