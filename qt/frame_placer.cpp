@@ -34,18 +34,18 @@ QRect toLogical(const QRect& device, qreal scale) {
 
 namespace {
 
-// The work area of the window's screen in device pixels. The X server's
-// own figures where there are any: Qt's logical ones, scaled back, may be a
-// pixel off at a fractional scale.
+// The work area of the window's screen in device pixels, as Qt keeps it
+// (from _NET_WORKAREA on X11, followed as it changes). Qt's logical figures
+// scaled back may be a pixel past the screen at a fractional scale: the
+// X server's own size of the screen bounds them.
 QRect deviceWorkArea(const QWidget* window) {
     const QScreen* screen = window->screen();
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
     const qreal scale = window->devicePixelRatio();
-    const auto onServer = x11::workArea();
-    if (!onServer) return toDevice(screen->availableGeometry(), scale);
-    if (QGuiApplication::screens().size() == 1) return *onServer;
-    return onServer->intersected(toDevice(screen->geometry(), scale));
+    const QRect area = toDevice(screen->availableGeometry(), scale);
+    const auto whole = x11::screenSize();
+    return whole ? area.intersected(QRect(QPoint(), *whole)) : area;
 }
 
 components::ScreenRect screenRect(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }

@@ -219,21 +219,12 @@ bool awaitUncovered(const QWidget* window, std::chrono::milliseconds limit) {
     return true;
 }
 
-std::optional<QRect> workArea() {
+std::optional<QSize> screenSize() {
     xcb_connection_t* c = connection();
     if (!c) return std::nullopt;
-    const xcb_window_t root = rootOf(c);
+    // The connection's setup: no request to the server.
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-    if (!managerRuns(c)) return whole;
-    // Four values (x, y, width, height) per desktop.
-    const auto areas = property32(c, root, atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
-    const auto current = property32(c, root, atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    const std::size_t desktop = current.size() == 1 ? current[0] : 0;
-    if (areas.size() < 4 * (desktop + 1)) return whole;
-    const std::uint32_t* a = &areas[4 * desktop];
-    const QRect area = QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3])).intersected(whole);
-    return area.isEmpty() ? whole : area;
+    return QSize(screen->width_in_pixels, screen->height_in_pixels);
 }
 
 bool maximizedOrFullScreen(const QWidget* window) {

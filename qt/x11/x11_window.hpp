@@ -49,10 +49,9 @@ bool maximizedOrFullScreen(const QWidget* window);
 // covers it; also away from X11, where nothing can be told.
 bool awaitUncovered(const QWidget* window, std::chrono::milliseconds limit);
 
-// The work area the window manager announces for the current desktop
-// (_NET_WORKAREA: the screen less its panels), or the whole screen where
-// none is announced; nothing away from X11.
-std::optional<QRect> workArea();
+// The size of the X server's screen (its root window), in device pixels;
+// nothing away from X11.
+std::optional<QSize> screenSize();
 
 // The smallest client area the window manager allows inside `frame`: KWin
 // keeps a client at least as large as its frame is thick.
