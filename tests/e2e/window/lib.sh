@@ -190,13 +190,14 @@ user_move() {
 # the time the answer shows it has handled what the server told it about
 # window $1 before the key, and has asked for whatever it would do about
 # it; the window manager, in order too, has done that before it shows the
-# answer.
+# answer. It ends once window $1 has the keyboard back, as a user waits
+# for before going on.
 round_trip() {
-    local key=$2 title=$3
+    local win=$1 key=$2 title=$3
     xdotool key "$key"
     wait_for window_shown "$title" || return 1
     xdotool key Escape
-    wait_for window_gone "$title"
+    wait_for window_gone "$title" && wait_for has_focus "$win"
 }
 
 # Moves window $1 ($2 names it) right after it was placed and checks that
