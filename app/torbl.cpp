@@ -2,6 +2,7 @@
 
 #include "components.hpp"
 #include "line_edit.hpp"
+#include "loading_look.hpp"
 #include "message_dlg.hpp"
 #include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
@@ -19,9 +20,9 @@ TORBL::TORBL() {
 
 void TORBL::ok(widgets::TObject* sender) {
     if (!op->execute()) return;
-    // What the dialog covered is drawn again before the load keeps the
-    // thread busy; a repaint handles no input, so the run still takes none.
-    repaint();
+    // Drawn again, Start looking disabled, before the load keeps the thread
+    // busy; a repaint handles no input, so the run still takes none.
+    const components::LoadingLook loading(*this, *v);
     m1->items().loadFromFile(op->fileName());
     v->setEnabled(false);
     pro->setMaxValue(static_cast<int>(m1->items().count()));

@@ -1,8 +1,11 @@
 #include "frame_placer.hpp"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+#include "inside_work_area.hpp"
 #include "x11_window.hpp"
 
 namespace widgets {
@@ -27,6 +30,34 @@ QRect toDevice(const QRect& logical, qreal scale) {
 QRect toLogical(const QRect& device, qreal scale) {
     return {qRound(device.x() / scale), qRound(device.y() / scale), qRound(device.width() / scale),
             qRound(device.height() / scale)};
+}
+
+namespace {
+
+// The work area of the window's screen in device pixels, as Qt keeps it
+// (from _NET_WORKAREA on X11, followed as it changes). Qt's logical figures
+// scaled back may be a pixel past the screen at a fractional scale: the
+// X server's own size of the screen bounds them.
+QRect deviceWorkArea(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const qreal scale = window->devicePixelRatio();
+    const QRect area = toDevice(screen->availableGeometry(), scale);
+    const auto whole = x11::screenSize();
+    return whole ? area.intersected(QRect(QPoint(), *whole)) : area;
+}
+
+components::ScreenRect screenRect(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+
+}  // namespace
+
+QRect keptInWorkArea(const QWidget* window, const QRect& client, const QMargins& frame) {
+    const QRect area = deviceWorkArea(window);
+    if (area.isEmpty()) return client;
+    const QRect outer = client.marginsAdded(frame);
+    const components::ScreenRect moved = components::movedInside(screenRect(outer), screenRect(area));
+    return client.translated(moved.left - outer.left(), moved.top - outer.top());
 }
 
 FramePlacer::FramePlacer(QWidget* window, Target target) : QObject(window), window_(window), target_(std::move(target)) {

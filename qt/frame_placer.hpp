@@ -82,6 +82,11 @@ private:
 // The client area inside an outer frame of `outer` with `margins`.
 QRect clientRectFor(const QRect& outer, const QMargins& margins);
 
+// A client area `client` inside `frame` moved the least it takes for the
+// whole frame to lie inside the work area of `window`'s screen; as it is
+// where it already does. In device pixels.
+QRect keptInWorkArea(const QWidget* window, const QRect& client, const QMargins& frame);
+
 // Logical pixels to device pixels at `scale`, and back; rounded to the nearest.
 QRect toDevice(const QRect& logical, qreal scale);
 QRect toLogical(const QRect& device, qreal scale);

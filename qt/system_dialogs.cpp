@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "frame_placer.hpp"
+#include "readable_file_dialog.hpp"
 
 namespace widgets {
 
@@ -108,7 +109,8 @@ QString buttonText(QMessageBox::StandardButton button) {
 std::optional<OpenFileAnswer> showOpenFileDialog(const OpenFileRequest& request) {
     PlacedFileDialog dialog(request.parent, request.title);
     // Qt's own dialog behaves the same on every desktop, and accepts names of
-    // files that do not exist: opening them is the caller's job to report.
+    // files that do not exist: opening them is the caller's job to report
+    // (readable_file_dialog.hpp says why not the desktop's).
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ReadOnly);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -119,6 +121,7 @@ std::optional<OpenFileAnswer> showOpenFileDialog(const OpenFileRequest& request)
         dialog.selectNameFilter(request.filters[request.filterIndex]);
     }
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    makeReadable(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return OpenFileAnswer{dialog.selectedFiles().constFirst(),
                           int(request.filters.indexOf(dialog.selectedNameFilter()))};

@@ -1,12 +1,30 @@
 #include "tbutton.hpp"
 
 #include <QKeyEvent>
-
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace widgets {
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     connect(this, &QPushButton::clicked, this, [this] { onClick(this); });
+}
+
+void TButton::setShownDisabled(bool shown) {
+    if (shown == shownDisabled_) return;
+    shownDisabled_ = shown;
+    update();
+}
+
+void TButton::paintEvent(QPaintEvent* event) {
+    if (!shownDisabled_ || !isEnabled()) return QPushButton::paintEvent(event);
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_MouseOver |
+                      QStyle::State_Sunken);
+    option.palette.setCurrentColorGroup(QPalette::Disabled);
+    painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 QChar TButton::mnemonic() const {

@@ -17,11 +17,20 @@ public:
     // Called with the button as sender on every click.
     TNotifyEvent onClick;
 
+    // Drawn as if disabled, or as it is again: only the look, while the
+    // thread is too busy to take a click anyway. isEnabled() still tells
+    // the button's state.
+    void setShownDisabled(bool shown);
+    [[nodiscard]] bool shownDisabled() const noexcept { return shownDisabled_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     [[nodiscard]] QChar mnemonic() const;
+
+    bool shownDisabled_ = false;
 };
 
 // What the form needs of it: components/contract.hpp.

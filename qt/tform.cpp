@@ -47,7 +47,10 @@ QRect TForm::targetClient(const QMargins& frame) {
         outer_.moveTo(screen.left() + int(std::max(0.0, (screen.width() - frameSize.width()) / 2)),
                       screen.top() + int(std::max(0.0, (screen.height() - frameSize.height()) / 2)));
     }
-    return clientFor(outer_, frame, scale);
+    // The designed place where the whole frame fits on the screen; as near
+    // to it as does otherwise (the results window at scale 2, for one).
+    const QRect client = clientFor(outer_, frame, scale);
+    return keptInWorkArea(this, QRect(client.topLeft(), placer_->heldSize(client.size(), frame)), frame);
 }
 
 // A bare X server, or one of Qt's frame-buffer platforms such as VNC, where

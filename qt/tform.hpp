@@ -11,6 +11,9 @@
 // unscaled: so the designed frame is one of device pixels too, and the
 // outer size shrinks with it (at 2, 349 x 35.5 logical pixels around the
 // same 345 x 22 client) instead of leaving a band under the row.
+//
+// A place whose frame would not lie wholly inside the screen's work area is
+// moved inside it, the least it takes (inside_work_area.hpp).
 #include <QFlags>
 #include <QMargins>
 #include <QRect>

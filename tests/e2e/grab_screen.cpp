@@ -1,7 +1,9 @@
 // Saves the whole screen, or a rectangle of it, as a PNG file; or checks
-// that the outline of a rectangle on screen is black all round.
+// that the outline of a rectangle on screen is black all round; or prints
+// the grey level (0 black to 255 white) of a rectangle's darkest pixel.
 //   grab_screen OUT.png [x,y,w,h]
 //   grab_screen --black-outline x,y,w,h
+//   grab_screen --darkest x,y,w,h
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRect>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <QImage>
+#include <algorithm>
 
 namespace {
 
@@ -48,11 +51,20 @@ int checkBlackOutline(const QImage& screen, const QRect& rect) {
     return 1;
 }
 
+int printDarkest(const QImage& screen, const QRect& rect) {
+    int darkest = 255;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) darkest = std::min(darkest, qGray(screen.pixel(x, y)));
+    }
+    std::printf("%d\n", darkest);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::fputs("usage: grab_screen OUT.png [x,y,w,h] | grab_screen --black-outline x,y,w,h\n", stderr);
+        std::fputs("usage: grab_screen OUT.png [x,y,w,h] | grab_screen --black-outline|--darkest x,y,w,h\n", stderr);
         return 2;
     }
     QGuiApplication app(argc, argv);
@@ -66,13 +78,14 @@ int main(int argc, char** argv) {
         std::fputs("grab_screen: the screen could not be read\n", stderr);
         return 1;
     }
-    if (std::strcmp(argv[1], "--black-outline") == 0) {
+    const bool outline = std::strcmp(argv[1], "--black-outline") == 0;
+    if (outline || std::strcmp(argv[1], "--darkest") == 0) {
         const QRect wanted = argc == 3 ? parseRect(QString::fromLocal8Bit(argv[2])) : QRect();
         if (wanted.isEmpty() || !shot.rect().contains(wanted)) {
-            std::fputs("grab_screen: --black-outline needs a rectangle on the screen\n", stderr);
+            std::fprintf(stderr, "grab_screen: %s needs a rectangle on the screen\n", argv[1]);
             return 2;
         }
-        return checkBlackOutline(shot.toImage(), wanted);
+        return outline ? checkBlackOutline(shot.toImage(), wanted) : printDarkest(shot.toImage(), wanted);
     }
     if (argc == 3) {
         const QRect wanted = parseRect(QString::fromLocal8Bit(argv[2]));

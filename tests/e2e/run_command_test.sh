@@ -77,14 +77,13 @@ fi
 WAIT=$BUILD_WAIT
 # The build's progress is shown while it builds, not all at once at its end.
 building() { grep -q '^Building ' "$WORK/first" || ! kill -0 "$RUN_PID" 2>/dev/null; }
-wait_for building || true
-if grep -q '^Building ' "$WORK/first" && [[ ! -e $WORK/clone/build/run/qt/orbelin ]]; then
+if wait_for building && grep -q '^Building ' "$WORK/first" && [[ ! -e $WORK/clone/build/run/qt/orbelin ]]; then
     pass "the first run shows the build's progress as it goes: $(grep -m 1 '^  \[' "$WORK/first")"
 else
     fail "the build's progress did not show while the program was being built"
 fi
 first_announced() { grep -q 'password:' "$WORK/first" || ! kill -0 "$RUN_PID" 2>/dev/null; }
-wait_for first_announced || true
+wait_for first_announced || fail "the first run neither asked for the password nor ended within $BUILD_WAIT s"
 WAIT=60
 stages=$(sed '/^No display here/,$d' "$WORK/first")
 echo "      first run: $(grep -v '^  \[' <<<"$stages" | tr '\n' '|') and $(grep -c '^  \[' <<<"$stages") progress lines"

@@ -42,8 +42,11 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 struct EventCounter : QObject {
     int paints = 0;
     int keys = 0;
+    QObject* keyAtFirstPaint = nullptr;  // given a key as the first paint begins
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint && ++paints == 1 && keyAtFirstPaint) {
+            QCoreApplication::postEvent(keyAtFirstPaint, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+        }
         if (event->type() == QEvent::KeyPress) ++keys;
         return false;
     }
@@ -383,11 +386,34 @@ private slots:
     }
 
 
+    // Start looks disabled from the moment the file is chosen; a load that
+    // fails leaves it enabled and looking so.
+    void startLooksDisabledOnlyWhileTheFileLoads() {
+        bool lookedDisabled = false;
+        struct PaintWatch : QObject {
+            bool* seen;
+            explicit PaintWatch(bool* s) : seen(s) {}
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Paint) *seen = *seen || static_cast<widgets::TButton*>(watched)->shownDisabled();
+                return false;
+            }
+        } watch(&lookedDisabled);
+        form->v->installEventFilter(&watch);
+        runOn(path("nope.sub"));
+        form->v->removeEventFilter(&watch);
+        QCOMPARE(onlyMessageText(), QStringLiteral("Cannot open file %1.").arg(path("nope.sub")));
+        QVERIFY2(lookedDisabled, "Start was not drawn disabled before the load");
+        QVERIFY(form->v->isEnabled());
+        QVERIFY(!form->v->shownDisabled());
+    }
+
     void theFormIsDrawnOnceTheDialogClosesWithoutTakingInput() {
         QCoreApplication::processEvents();  // nothing left to paint
         EventCounter counter;
         form->installEventFilter(&counter);
-        QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+        // A key that comes once the dialog has closed, as the form is drawn
+        // before the load.
+        counter.keyAtFirstPaint = form.get();
         // A file that cannot be opened: nothing else in this click draws the form.
         runOn(path("nope.sub"));
         QCOMPARE(onlyMessageText(), QStringLiteral("Cannot open file %1.").arg(path("nope.sub")));

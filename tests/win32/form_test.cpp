@@ -18,6 +18,7 @@
 #include "torbl.hpp"
 #include "tstrings.hpp"
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 using namespace testing_windows;
@@ -357,6 +358,47 @@ TEST_F(FormFixture, UnreadableFileShowsTheErrorBoxAndKeepsStart) {
     EXPECT_EQ(form->m1->items().count(), 0u);
     EXPECT_TRUE(closeWith({})) << "no run: the form closes without a question";
     EXPECT_TRUE(widgets::RecordedDialogs::takeMessageBoxes().empty());
+}
+
+// Whether a window is ever painted while disabled, as it arrives.
+class DisabledPaintWatch {
+public:
+    explicit DisabledPaintWatch(HWND window) : window_(window) {
+        SetWindowSubclass(window_, &DisabledPaintWatch::proc, 2, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~DisabledPaintWatch() { RemoveWindowSubclass(window_, &DisabledPaintWatch::proc, 2); }
+    DisabledPaintWatch(const DisabledPaintWatch&) = delete;
+    DisabledPaintWatch& operator=(const DisabledPaintWatch&) = delete;
+    [[nodiscard]] bool seen() const { return seen_; }
+
+private:
+    static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+        if (message == WM_PAINT && !IsWindowEnabled(window)) reinterpret_cast<DisabledPaintWatch*>(self)->seen_ = true;
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND window_;
+    bool seen_ = false;
+};
+
+// Start looks disabled from the moment the file is chosen; a load that
+// fails leaves it enabled, looking so, with the keyboard.
+TEST_F(FormFixture, StartLooksDisabledOnlyWhileTheFileLoads) {
+    SetFocus(form->v->handle());
+    const std::wstring missing = dir.path() + L"\\nothere.sub";
+    MessageBoxes boxes({Answer::Ok});
+    {
+        DisabledPaintWatch watch(form->v->handle());
+        OpenDialogs dialogs({{missing}});
+        pressStart();
+        EXPECT_TRUE(watch.seen()) << "Start was not drawn disabled before the load";
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    widgets::RecordedDialogs::takeMessageBoxes();
+    EXPECT_TRUE(form->v->isEnabled());
+    EXPECT_FALSE(form->v->shownDisabled());
+    EXPECT_TRUE(IsWindowEnabled(form->v->handle()));
+    EXPECT_EQ(GetFocus(), form->v->handle());
 }
 
 TEST_F(FormFixture, TypedNameWithoutExtensionOpensTheFileWithADefaultExtension) {

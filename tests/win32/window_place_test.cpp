@@ -10,7 +10,6 @@
 #include "dpi.hpp"
 #include "test_support.hpp"
 #include "torbl.hpp"
-#include "work_area.hpp"
 
 using namespace testing_windows;
 
@@ -67,40 +66,6 @@ struct PlacedForm : ::testing::Test {
     std::unique_ptr<TORBL> form;
     UINT dpi = 96;
 };
-
-// The least move that brings a rectangle inside the area; the top-left
-// corner wins when it is larger.
-struct MoveCase {
-    const char* name;
-    RECT wanted;
-    RECT expected;
-};
-
-TEST(WorkArea, MovedInsideTheLeastItTakes) {
-    const RECT area{0, 0, 1280, 994};
-    const MoveCase cases[] = {
-        {"inside stays", {120, 75, 670, 475}, {120, 75, 670, 475}},
-        {"at the edges stays", {0, 0, 1280, 994}, {0, 0, 1280, 994}},
-        {"past the right", {240, 150, 1340, 950}, {180, 150, 1280, 950}},
-        {"one pixel past the right and bottom", {1181, 945, 1281, 995}, {1180, 944, 1280, 994}},
-        {"past the bottom", {240, 150, 1340 - 240, 1050}, {240, 94, 1100, 994}},
-        {"past both", {900, 900, 1400, 1100}, {780, 794, 1280, 994}},
-        {"before the left and top", {-30, -5, 320, 44}, {0, 0, 350, 49}},
-        {"wider and taller than the area", {100, 100, 1500, 1200}, {0, 0, 1400, 1100}},
-    };
-    for (const MoveCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const RECT moved = widgets::movedInside(c.wanted, area);
-        EXPECT_EQ(moved.left, c.expected.left);
-        EXPECT_EQ(moved.top, c.expected.top);
-        EXPECT_EQ(moved.right, c.expected.right);
-        EXPECT_EQ(moved.bottom, c.expected.bottom);
-    }
-    const RECT second{1280, 0, 2560, 1024};  // a monitor to the right
-    const RECT moved = widgets::movedInside(RECT{1200, 10, 1300, 60}, second);
-    EXPECT_EQ(moved.left, 1280);
-    EXPECT_EQ(moved.right, 1380);
-}
 
 TEST_F(PlacedForm, CompactWindowKeepsItsShape) {
     const LONG style = GetWindowLongW(form->handle(), GWL_STYLE);

@@ -45,7 +45,7 @@ stopped() { ! running; }
 stop_program() {
     running || return 0
     kill "$WINE_DESKTOP_PID" 2>/dev/null || true
-    wait_for stopped || true
+    wait_for stopped || echo "      Wine's desktop did not end on SIGTERM; wineserver -k ends it"
     # What the desktop left behind would take the next run's keys.
     wineserver -k 2>/dev/null || true
 }
