@@ -1,9 +1,9 @@
 #include "torbl.hpp"
 
-#include "components.hpp"
-#include "line_edit.hpp"
-#include "loading_look.hpp"
-#include "message_dlg.hpp"
+#include "components/components.hpp"
+#include "components/line_edit.hpp"
+#include "components/loading_look.hpp"
+#include "front_end/message_dlg.hpp"
 #include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 #include "orbelin/paths.hpp"

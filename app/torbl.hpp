@@ -5,7 +5,7 @@
 // ui_orbl.h creates them from the form description, orbl.ui.
 #include <cstddef>
 
-#include "tform.hpp"
+#include "front_end/tform.hpp"
 #include "ui_orbl.h"
 
 class TORBL : public widgets::TForm, private Ui::TORBL {

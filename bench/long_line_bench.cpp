@@ -23,7 +23,7 @@
 #include "glyph_advances.hpp"
 #include "line_text.hpp"
 #include "long_line.hpp"
-#include "recent_long_lines.hpp"
+#include "components/recent_long_lines.hpp"
 
 namespace {
 

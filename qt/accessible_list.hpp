@@ -10,7 +10,7 @@
 #include <QString>
 #include <cstddef>
 
-#include "screen_reader_text.hpp"
+#include "components/screen_reader_text.hpp"
 
 namespace widgets {
 

@@ -1,9 +1,9 @@
 #include "application.hpp"
 
 #include "dialog_seam.hpp"
-#include "error_box.hpp"
-#include "event_handlers.hpp"
-#include "program_title.hpp"
+#include "components/error_box.hpp"
+#include "components/event_handlers.hpp"
+#include "components/program_title.hpp"
 
 namespace widgets {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "inside_work_area.hpp"
+#include "components/inside_work_area.hpp"
 #include "x11_window.hpp"
 
 namespace widgets {

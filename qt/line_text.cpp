@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "display_rule.hpp"
+#include "components/display_rule.hpp"
 #include "orbelin/wtf8.hpp"
 
 namespace widgets {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "display_rule.hpp"
+#include "components/display_rule.hpp"
 #include "orbelin/text_encoding.hpp"
 
 namespace widgets {

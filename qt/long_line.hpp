@@ -8,7 +8,7 @@
 
 #include "glyph_advances.hpp"
 #include "line_text.hpp"
-#include "long_line_blocks.hpp"
+#include "components/long_line_blocks.hpp"
 
 namespace widgets {
 

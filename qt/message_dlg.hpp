@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "components.hpp"
+#include "components/components.hpp"
 
 namespace widgets {
 

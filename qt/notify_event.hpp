@@ -4,7 +4,7 @@
 // through a signal's emission, so each call has its own try/catch.
 #include <QObject>
 
-#include "event_handlers.hpp"
+#include "components/event_handlers.hpp"
 
 namespace widgets {
 

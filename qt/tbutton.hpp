@@ -4,7 +4,7 @@
 // while it has the focus.
 #include <QPushButton>
 
-#include "contract.hpp"
+#include "components/contract.hpp"
 #include "notify_event.hpp"
 
 namespace widgets {

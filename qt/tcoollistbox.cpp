@@ -18,10 +18,10 @@
 
 #include "accessible_factory.hpp"
 #include "font_pixels.hpp"
-#include "list_keys.hpp"
+#include "components/list_keys.hpp"
 #include "line_text.hpp"
-#include "readable_text.hpp"
-#include "screen_reader_text.hpp"
+#include "components/readable_text.hpp"
+#include "components/screen_reader_text.hpp"
 
 namespace widgets {
 

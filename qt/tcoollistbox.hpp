@@ -8,13 +8,13 @@
 #include <cstddef>
 #include <optional>
 
-#include "contract.hpp"
+#include "components/contract.hpp"
 #include "accessible_list.hpp"
 #include "glyph_advances.hpp"
-#include "list_geometry.hpp"
+#include "components/list_geometry.hpp"
 #include "long_line.hpp"
-#include "longest_line.hpp"
-#include "recent_long_lines.hpp"
+#include "components/longest_line.hpp"
+#include "components/recent_long_lines.hpp"
 #include "tstrings.hpp"
 
 class QPainter;

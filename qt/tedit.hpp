@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <string_view>
 
-#include "contract.hpp"
-#include "line_edit.hpp"
+#include "components/contract.hpp"
+#include "components/line_edit.hpp"
 
 namespace widgets {
 

@@ -1,6 +1,6 @@
 #include "tfinddialog.hpp"
 
-#include "find_text.hpp"
+#include "components/find_text.hpp"
 
 namespace widgets {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <string>
 
-#include "contract.hpp"
+#include "components/contract.hpp"
 #include "notify_event.hpp"
 
 namespace widgets {

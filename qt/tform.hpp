@@ -20,8 +20,8 @@
 #include <QWidget>
 #include <string>
 
-#include "contract.hpp"
-#include "designed_frame.hpp"
+#include "components/contract.hpp"
+#include "components/designed_frame.hpp"
 #include "frame_placer.hpp"
 #include "notify_event.hpp"
 

@@ -5,9 +5,9 @@
 #include <QColor>
 #include <QWidget>
 
-#include "contract.hpp"
+#include "components/contract.hpp"
 #include "accessible_gauge.hpp"
-#include "repainting_gauge.hpp"
+#include "components/repainting_gauge.hpp"
 
 namespace widgets {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "default_extension.hpp"
+#include "components/default_extension.hpp"
 #include "dialog_seam.hpp"
 #include "tstrings.hpp"
 #include "x11_window.hpp"

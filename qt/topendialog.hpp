@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "contract.hpp"
+#include "components/contract.hpp"
 
 namespace widgets {
 

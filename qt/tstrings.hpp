@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "line_items.hpp"
+#include "components/line_items.hpp"
 
 namespace widgets {
 

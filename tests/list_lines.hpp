@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "core/temp_dir.hpp"
-#include "line_edit.hpp"
-#include "line_items.hpp"
+#include "components/line_edit.hpp"
+#include "components/line_items.hpp"
 
 namespace orbelin::testing {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "long_line_blocks.hpp"
+#include "components/long_line_blocks.hpp"
 #include "text.hpp"
 #include "win32.hpp"
 

@@ -3,7 +3,7 @@
 // icon following from the type; the first of the buttons is the default.
 #include <string>
 
-#include "components.hpp"
+#include "components/components.hpp"
 
 namespace widgets {
 

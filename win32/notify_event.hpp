@@ -2,7 +2,7 @@
 // An event of a component, such as a button's click (the shared
 // components::NotifyEvent), so nothing a handler throws travels through the
 // system's window procedures.
-#include "event_handlers.hpp"
+#include "components/event_handlers.hpp"
 
 namespace widgets {
 

@@ -2,7 +2,7 @@
 // A push button: the system's own, with a caption whose & marks its key.
 #include <string>
 
-#include "contract.hpp"
+#include "components/contract.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {

@@ -3,7 +3,7 @@
 // with itself; a TControl is one that has a child window on the form.
 #include <string>
 
-#include "components.hpp"
+#include "components/components.hpp"
 #include "notify_event.hpp"
 #include "win32.hpp"
 

@@ -8,8 +8,8 @@
 #include "app_messages.hpp"
 #include "clipboard.hpp"
 #include "dpi.hpp"
-#include "list_keys.hpp"
-#include "readable_text.hpp"
+#include "components/list_keys.hpp"
+#include "components/readable_text.hpp"
 #include "text.hpp"
 
 namespace widgets {

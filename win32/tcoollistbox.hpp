@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <string>
 
-#include "contract.hpp"
+#include "components/contract.hpp"
 #include "accessible.hpp"
-#include "list_geometry.hpp"
-#include "list_keys.hpp"
+#include "components/list_geometry.hpp"
+#include "components/list_keys.hpp"
 #include "long_line.hpp"
-#include "longest_line.hpp"
-#include "recent_long_lines.hpp"
-#include "screen_reader_text.hpp"
+#include "components/longest_line.hpp"
+#include "components/recent_long_lines.hpp"
+#include "components/screen_reader_text.hpp"
 #include "tcontrol.hpp"
 #include "tstrings.hpp"
 

@@ -3,8 +3,8 @@
 // edit control's selection and cut) in a hidden single-line edit control.
 #include <string_view>
 
-#include "contract.hpp"
-#include "line_edit.hpp"
+#include "components/contract.hpp"
+#include "components/line_edit.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "display_rule.hpp"
+#include "components/display_rule.hpp"
 #include "orbelin/wtf8.hpp"
 #include "win32.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "display_rule.hpp"
+#include "components/display_rule.hpp"
 #include "orbelin/text_encoding.hpp"
 
 namespace widgets {

@@ -3,8 +3,8 @@
 // event, which its owner fires directly.
 #include <string>
 
-#include "contract.hpp"
-#include "find_text.hpp"
+#include "components/contract.hpp"
+#include "components/find_text.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {

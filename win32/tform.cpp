@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "application.hpp"
-#include "designed_frame.hpp"
+#include "components/designed_frame.hpp"
 #include "dpi.hpp"
 #include "text.hpp"
 #include "tbutton.hpp"

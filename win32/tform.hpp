@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "application.hpp"
-#include "contract.hpp"
+#include "components/contract.hpp"
 #include "dpi.hpp"
 #include "notify_event.hpp"
 #include "tcontrol.hpp"

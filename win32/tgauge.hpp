@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "contract.hpp"
+#include "components/contract.hpp"
 #include "accessible.hpp"
-#include "repainting_gauge.hpp"
+#include "components/repainting_gauge.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "default_extension.hpp"
+#include "components/default_extension.hpp"
 #include "dialog_seam.hpp"
 #include "text.hpp"
 #include "tform.hpp"

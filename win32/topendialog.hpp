@@ -4,7 +4,7 @@
 // filter between uses.
 #include <string>
 
-#include "contract.hpp"
+#include "components/contract.hpp"
 #include "tcontrol.hpp"
 
 namespace widgets {

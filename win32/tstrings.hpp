@@ -2,7 +2,7 @@
 // The lines of a list control, shown as UTF-16 text.
 #include <string>
 
-#include "line_items.hpp"
+#include "components/line_items.hpp"
 
 namespace widgets {
 

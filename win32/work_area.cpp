@@ -1,6 +1,6 @@
 #include "work_area.hpp"
 
-#include "inside_work_area.hpp"
+#include "components/inside_work_area.hpp"
 
 namespace widgets {
 

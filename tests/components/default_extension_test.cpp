@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../platform_case.hpp"
-#include "default_extension.hpp"
+#include "components/default_extension.hpp"
 
 namespace {
 

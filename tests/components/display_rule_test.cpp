@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display_rule.hpp"
+#include "components/display_rule.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // top-left corner kept inside when it is larger.
 #include <gtest/gtest.h>
 
-#include "inside_work_area.hpp"
+#include "components/inside_work_area.hpp"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "list_geometry.hpp"
-#include "long_line_blocks.hpp"
-#include "longest_line.hpp"
+#include "components/list_geometry.hpp"
+#include "components/long_line_blocks.hpp"
+#include "components/longest_line.hpp"
 #include "orbelin/wtf8.hpp"
-#include "readable_text.hpp"
-#include "screen_reader_text.hpp"
+#include "components/readable_text.hpp"
+#include "components/screen_reader_text.hpp"
 
 namespace {
 

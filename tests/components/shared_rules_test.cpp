@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "components.hpp"
-#include "error_box.hpp"
-#include "event_handlers.hpp"
-#include "find_text.hpp"
-#include "gauge_value.hpp"
-#include "line_edit.hpp"
-#include "program_title.hpp"
+#include "components/components.hpp"
+#include "components/error_box.hpp"
+#include "components/event_handlers.hpp"
+#include "components/find_text.hpp"
+#include "components/gauge_value.hpp"
+#include "components/line_edit.hpp"
+#include "components/program_title.hpp"
 #include "../platform_case.hpp"
 #include "../publish_cuts_cases.hpp"
 

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "application.hpp"
-#include "components.hpp"
+#include "components/components.hpp"
 #include "line_text.hpp"
 #include "scripted_dialogs.hpp"
 #include "orbelin/line_list.hpp"

@@ -15,10 +15,10 @@
 #include "../list_lines.hpp"
 #include "glyph_advances.hpp"
 #include "line_text.hpp"
-#include "list_geometry.hpp"
+#include "components/list_geometry.hpp"
 #include "long_line.hpp"
 #include "paint_counter.hpp"
-#include "readable_text.hpp"
+#include "components/readable_text.hpp"
 #include "tcoollistbox.hpp"
 
 using orbelin::testing::addLine;

@@ -15,8 +15,8 @@
 #include <sys/resource.h>
 
 #include "application.hpp"
-#include "components.hpp"
-#include "event_handlers.hpp"
+#include "components/components.hpp"
+#include "components/event_handlers.hpp"
 #include "scripted_dialogs.hpp"
 #include "form_scenarios.hpp"
 #include "program_caption.hpp"

@@ -9,7 +9,7 @@
 
 #include "../list_lines.hpp"
 #include "accessible.hpp"
-#include "list_geometry.hpp"
+#include "components/list_geometry.hpp"
 #include "test_support.hpp"
 #include "tcoollistbox.hpp"
 #include "tedit.hpp"
