@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, EmptyLinesUnderALimit,
                                            EmptyLinesCase{"lf_96MiB", "\n", 96}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadLineFile, ASparseTerabyteWithALittleTextIsReadWithLittleMemory) {
+TEST(ReadText, ASparseTerabyteWithALittleTextIsReadWithLittleMemory) {
     TempDir dir;
     const std::string path = dir.file("sparse.sub");
     std::string text;
@@ -314,7 +314,7 @@ TEST(LoadLineFile, ASparseTerabyteWithALittleTextIsReadWithLittleMemory) {
     EXPECT_EQ(status, 0) << "1: other lines, 2: an error (out of memory)";
 }
 
-TEST(LoadLineFile, FilesThatReportNoSizeAreReadWhole) {
+TEST(ReadText, FilesThatReportNoSizeAreReadWhole) {
     // procfs reports 0 bytes for files that hold text.
     const LineList comm = loadLineFile("/proc/self/comm");
     ASSERT_EQ(comm.size(), 1u);
@@ -348,7 +348,7 @@ long peakKiB() {
     return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
 }
 
-TEST(LoadLineFile, AHugeFileThatStartsWithNulCostsOneSmallBuffer) {
+TEST(ReadText, AHugeFileThatStartsWithNulCostsOneSmallBuffer) {
     TempDir dir;
     const std::string path = dir.file("sparse.sub");
     {
