@@ -56,7 +56,9 @@ fill "$product_code" >"$stage/orbelin.wxs"
 (cd "$stage" && wixl --arch x64 --output "$partial" orbelin.wxs) >&2
 # wixl can say it succeeded with nothing written: the MSI must open and
 # name its product before it takes the published name.
-if ! msiinfo export "$partial" Property 2>/dev/null | grep -q "^ProductCode.$product_code"; then
+# (Read whole first: grep -q stopping early would fail the pipe.)
+properties=$(msiinfo export "$partial" Property 2>/dev/null) || properties=
+if ! grep -q "^ProductCode.$product_code" <<<"$properties"; then
     echo "make_msi.sh: wixl made no readable MSI from orbelin.wxs" >&2
     exit 1
 fi
