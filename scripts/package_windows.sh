@@ -53,11 +53,9 @@ sed 's/\r*$/\r/' packaging/windows/readme.txt >"$stage/README.txt"
 sed 's/\r*$/\r/' packaging/windows/notices.txt >"$stage/THIRD-PARTY-NOTICES.txt"
 chmod 0644 "$stage"/*
 
-# A zip stores local time: written in UTC, its dates are the same anywhere.
 zip=$build/orbelin-$version-windows-x64.zip
 rm -f "$zip"
-(cd "$stage" && export TZ=UTC LC_ALL=C && cmake -E tar cf "$zip" --format=zip \
-    --mtime="$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')" -- *)
+python3 packaging/windows/make_zip.py "$zip" "$SOURCE_DATE_EPOCH" "$stage"/*
 chmod 0644 "$zip"
 
 msi=$build/orbelin-$version-windows-x64.msi

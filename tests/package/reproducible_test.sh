@@ -78,7 +78,7 @@ what_differs() {
             ;;
         *.zip)
             zip_listing() { python3 -c 'import sys, zipfile
-for i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, i.date_time, oct(i.external_attr >> 16), i.CRC)' "$1"; }
+for i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, i.date_time, oct(i.external_attr >> 16), i.CRC, i.extra.hex())' "$1"; }
             diff <(zip_listing "$a") <(zip_listing "$b") | sed 's/^/  /' || true
             ;;
         *.exe)
