@@ -7,10 +7,12 @@
 # both sides of a ratio alike. The targets are reported, not enforced:
 # timings on a shared machine are for reading, not for failing a build.
 #
-#     bench/run_core_bench.sh [path/to/orbelin_clean_file]
+#     bench/run_core_bench.sh [path/to/orbelin_clean_file [path/to/another]]
 #
 # ROUNDS (default 21) sets the number of rounds. Builds nothing; by default
-# uses build/default/bench/orbelin_clean_file.
+# uses build/default/bench/orbelin_clean_file. A second driver (another
+# build's, with other flags, say) runs in every round too, and its time is
+# compared with the first's.
 set -euo pipefail
 
 # One locale for sed's byte matching and for the arithmetic below.
@@ -22,6 +24,11 @@ driver=${1:-$here/../build/default/bench/orbelin_clean_file}
 if [[ ! -x $driver ]]; then
     echo "orbelin_clean_file not found at $driver" >&2
     echo "usage: $0 [path/to/orbelin_clean_file]" >&2
+    exit 2
+fi
+other=${2:-}
+if [[ -n $other && ! -x $other ]]; then
+    echo "the second driver is not at $other" >&2
     exit 2
 fi
 make_subtitles=$(dirname "$driver")/orbelin_make_subtitles
@@ -104,12 +111,20 @@ else
     same="DIFFERENT: $(cmp "$work/driver.out" "$work/sed.out" 2>&1 | head -n 1 || true)"
 fi
 
+[[ -z $other ]] || "$other" "$big" "$work/other.out" >/dev/null
 for ((round = 0; round < rounds; ++round)); do
+    # The two drivers take turns at going first.
+    if [[ -n $other ]] && ((round % 2)); then run_timed other "$work/driver.log" "$other" "$big" "$work/other.out"; fi
     run_timed driver "$work/driver.log" "$driver" "$big" "$work/driver.out"
+    if [[ -n $other ]] && ! ((round % 2)); then run_timed other "$work/driver.log" "$other" "$big" "$work/other.out"; fi
     run_timed sed "$work/sed.out" sed "$sed_script" "$big"
     run_timed cat "$work/cat.out" cat "$big"
 done
-rm -f "$work/driver.out" "$work/sed.out" "$work/cat.out"
+if [[ -n $other ]] && ! cmp -s "$work/driver.out" "$work/other.out"; then
+    echo "the two drivers' outputs differ" >&2
+    exit 1
+fi
+rm -f "$work/driver.out" "$work/other.out" "$work/sed.out" "$work/cat.out"
 
 # --- 100,000 lines: the driver again, for the time per line -------------------
 small=$work/subtitles-100k.sub
@@ -132,6 +147,7 @@ echo "medians of $rounds rounds, the three commands in turn in each round"
 echo
 printf '%-48s %10s %16s\n' "command" "wall (s)" "peak RSS (MiB)"
 printf '%-48s %10s %16s\n' "orbelin_clean_file IN OUT" "$(secs driver)" "$(mib_of_kb "$(peak_kb driver)")"
+[[ -z $other ]] || printf '%-48s %10s %16s\n' "second driver: $(basename "$(dirname "$(dirname "$other")")")" "$(secs other)" "$(mib_of_kb "$(peak_kb other)")"
 printf '%-48s %10s %16s\n' "LC_ALL=C sed '$sed_script' IN > OUT" "$(secs sed)" "$(mib_of_kb "$(peak_kb sed)")"
 printf '%-48s %10s %16s\n' "cat IN > OUT" "$(secs cat)" "$(mib_of_kb "$(peak_kb cat)")"
 echo
@@ -149,6 +165,8 @@ else
     printf '%-24s %8s\n' "driver peak RSS" "unavailable"
 fi
 echo "driver output vs sed output: $same"
+[[ -z $other ]] || printf '%-24s %8s   (median of the round-by-round ratios)\n' "second / first driver" \
+    "$(calc "%.3f" "$(median "$(ratios "${wall_us[other]}" "${wall_us[driver]}")")")"
 echo
 
 ns_big=$(calc "%.0f" "$(median "${wall_us[driver]}") * 1000 / $big_lines")
