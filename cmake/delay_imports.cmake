@@ -24,7 +24,10 @@ function(orbelin_delay_import dll)
         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/delay_import_def.py
                 ${CMAKE_NM} ${ORBELIN_IMPORT_LIBRARY_${dll}} ${dll}.dll ${def}
+        # dlltool names its temporary files after the output's whole path,
+        # which in a deep build folder is longer than a file name may be.
         COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --dllname ${dll}.dll --output-delaylib ${library}
+                --temp-prefix ${folder}/${dll}
         DEPENDS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/delay_import_def.py ${ORBELIN_IMPORT_LIBRARY_${dll}}
         COMMENT "Making the delay-load import library of ${dll}.dll")
     add_custom_target(${target}_library DEPENDS ${library})

@@ -9,10 +9,17 @@
 #                                    the version, the MSI's SHA-256 and its
 #                                    product code),
 #   orbelin-VERSION-windows-x64.zip  orbelin.exe, LICENSE.txt (the
-#                                    repository's LICENSE) and README.txt
-#                                    (packaging/windows/readme.txt), the text
+#                                    repository's LICENSE), README.txt
+#                                    (packaging/windows/readme.txt) and
+#                                    THIRD-PARTY-NOTICES.txt (the notices of
+#                                    the libraries linked into the program,
+#                                    packaging/windows/notices.txt), the text
 #                                    files with Windows line ends.
 # Prints the MSI's path, then the zip's, last.
+#
+# Reproducible: the program's time stamp and every date in the MSI and the
+# zip is SOURCE_DATE_EPOCH, the commit's time unless the caller sets it, and
+# every file is written 0644 whatever the caller's umask.
 #
 # ORBELIN_PACKAGE_NO_BUILD=1 packs what the build already holds, and
 # ORBELIN_WINDOWS_BUILD names another build folder (the package test uses
@@ -22,6 +29,8 @@ set -euo pipefail
 given_build=${ORBELIN_WINDOWS_BUILD:+$(realpath -m "$ORBELIN_WINDOWS_BUILD")}
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/setup.sh
+umask 022
+release_time
 
 build=${given_build:-$PWD/build/windows}
 if [[ -z ${ORBELIN_PACKAGE_NO_BUILD:-} ]]; then
@@ -41,10 +50,13 @@ cp "$program" "$stage/orbelin.exe"
 # Windows' own editors show LF-only text as one long line.
 sed 's/\r*$/\r/' LICENSE >"$stage/LICENSE.txt"
 sed 's/\r*$/\r/' packaging/windows/readme.txt >"$stage/README.txt"
+sed 's/\r*$/\r/' packaging/windows/notices.txt >"$stage/THIRD-PARTY-NOTICES.txt"
+chmod 0644 "$stage"/*
 
 zip=$build/orbelin-$version-windows-x64.zip
 rm -f "$zip"
-(cd "$stage" && cmake -E tar cf "$zip" --format=zip -- *)
+python3 packaging/windows/make_zip.py "$zip" "$SOURCE_DATE_EPOCH" "$stage"/*
+chmod 0644 "$zip"
 
 msi=$build/orbelin-$version-windows-x64.msi
 bash packaging/windows/make_msi.sh "$version" "$publisher" "$program" "$build/win32/orbelin.ico" "$msi"

@@ -41,6 +41,21 @@ BUILD_PACKAGES=("${PROGRAM_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine
     xvfb x11-utils python3 xdotool xclip wixl msitools python3-yaml)
 
+# release_time: exports SOURCE_DATE_EPOCH, the time every package takes for
+# its files' dates: the caller's, or else the checkout's last commit's, so
+# that two builds of one commit give the same bytes.
+release_time() {
+    if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) || true
+        [[ -n $SOURCE_DATE_EPOCH ]] || {
+            echo "no commit to take the packages' time from: set SOURCE_DATE_EPOCH (seconds since 1970)" >&2
+            return 1
+        }
+    fi
+    [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || { echo "SOURCE_DATE_EPOCH '$SOURCE_DATE_EPOCH' is not a number of seconds" >&2; return 1; }
+    export SOURCE_DATE_EPOCH
+}
+
 # build_preset NAME: configures and builds one preset of CMakePresets.json.
 build_preset() {
     cmake --preset "$1" >/dev/null

@@ -10,9 +10,12 @@ source scripts/setup.sh
 # stays out of the builds and the tests.
 source tests/test_environment.sh
 # The run command is tried in a fresh clone (git); the Debian package is made
-# (dpkg-dev, file), checked (lintian, desktop-file-utils, appstream, binutils)
-# and installed with Qt's translations, which the language test reads too.
-install_missing git dpkg-dev file binutils lintian desktop-file-utils appstream qt6-translations-l10n
+# (dpkg-dev, file), checked (lintian, desktop-file-utils, appstream, binutils,
+# hardening-check from devscripts, mandoc) and installed with Qt's
+# translations, which the language test reads too, and watched opening them
+# (strace).
+install_missing git dpkg-dev file binutils lintian desktop-file-utils appstream devscripts mandoc strace \
+    qt6-translations-l10n
 # The save's tests rewrite files on small file systems of their own: ext4,
 # btrfs and XFS in loop images, FAT through FUSE; and hold a lock with flock.
 install_missing e2fsprogs btrfs-progs xfsprogs dosfstools fusefat util-linux

@@ -7,7 +7,8 @@ field, as Windows compares them. GNU ld leaves that directory empty.
     point_load_config.py PROGRAM.exe LINKER.map
 
 Run again on a program already pointed, it changes nothing. The program may
-be stripped: the map still has the address.
+be stripped: the map still has the address. The header's checksum, which
+the linker computed over the image before this change, is computed anew.
 """
 import re
 import struct
@@ -29,6 +30,17 @@ def symbol_address(map_path, name):
             if match:
                 return int(match.group(1), 16)
     fail(f"{name} is not in {map_path}")
+
+
+def pe_checksum(image, field):
+    """The PE checksum: the image's 16-bit words summed with their carries
+    folded back in, the checksum field itself left out, plus the length."""
+    words = bytearray(image) + b"\0" * (len(image) % 2)
+    words[field:field + 4] = bytes(4)
+    total = sum(word for (word,) in struct.iter_unpack("<H", words))
+    while total >> 16:
+        total = (total & 0xFFFF) + (total >> 16)
+    return (total + len(image)) & 0xFFFFFFFF
 
 
 def main():
@@ -63,12 +75,14 @@ def main():
             fail(f"_load_config_used's Size is {size}")
 
         current = struct.unpack_from("<II", image, directory)
-        if current == (rva, size):
-            return
-        if current != (0, 0):
-            fail(f"the load-configuration directory already points elsewhere: {current}")
-        exe.seek(directory)
-        exe.write(struct.pack("<II", rva, size))
+        if current != (rva, size):
+            if current != (0, 0):
+                fail(f"the load-configuration directory already points elsewhere: {current}")
+            struct.pack_into("<II", image, directory, rva, size)
+        checksum_field = optional + 64
+        struct.pack_into("<I", image, checksum_field, pe_checksum(image, checksum_field))
+        exe.seek(0)
+        exe.write(image)
 
 
 if __name__ == "__main__":

@@ -4,11 +4,17 @@
 
 include(GNUInstallDirs)
 set(ORBELIN_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/orbelin)
+# This version's NEWS entry: its date, and its text for the metainfo and the
+# changelog.
+include(${CMAKE_CURRENT_LIST_DIR}/release_notes.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS)
 
 # The program, its desktop entry, its metainfo and its icon at every size.
 install(TARGETS orbelin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/orbelin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.github.orbelin.Orbelin.metainfo.xml
+configure_file(${CMAKE_CURRENT_LIST_DIR}/io.github.orbelin.Orbelin.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/packaging/io.github.orbelin.Orbelin.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/io.github.orbelin.Orbelin.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS ORBELIN_ICON_SIZES)
     install(FILES ${ORBELIN_ICON_DIR}/${size}x${size}/orbelin.png
@@ -29,15 +35,17 @@ string(REPLACE "\n" "\n " ORBELIN_LICENSE_TEXT "${ORBELIN_LICENSE_TEXT}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright DESTINATION ${ORBELIN_DOC_DIR})
 
-# The manual page's header names the version, as the caption does.
+# The manual page's header names the version, as the caption does, and the
+# release's date; the changelog is NEWS's entry.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/orbelin.1.in ${PROJECT_BINARY_DIR}/packaging/orbelin.1 @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
 
 # The changelog and the manual page, compressed as Debian keeps them (no
 # name or time stamp inside, so the package is the same from one build to
 # the next).
 set(ORBELIN_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 set(ORBELIN_MANPAGE ${PROJECT_BINARY_DIR}/packaging/orbelin.1.gz)
-foreach(source IN ITEMS ${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/packaging/orbelin.1)
+foreach(source IN ITEMS ${PROJECT_BINARY_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/packaging/orbelin.1)
     get_filename_component(name ${source} NAME)
     add_custom_command(
         OUTPUT ${PROJECT_BINARY_DIR}/packaging/${name}.gz
@@ -67,9 +75,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_LICENSE MIT)
-# The libraries it links come from dpkg-shlibdeps; Qt's translations are
-# read at run time, so they are named here.
+# The libraries it links come from dpkg-shlibdeps. Qt's translations are
+# read at run time when they are there: recommended, as Debian's own Qt
+# programs do, since the program runs in English without them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

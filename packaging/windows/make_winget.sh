@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # make_winget.sh VERSION PUBLISHER MSI OUTPUT_DIR
 # Fills the winget manifest's templates (winget/) for this MSI: its version,
-# its SHA-256 and its product code, which wixl makes anew for every build,
-# and the upgrade code, which never changes (orbelin.wxs.in). The filled
-# manifest replaces OUTPUT_DIR only once all three files are written.
+# its SHA-256 and its product code, which change with its content, and the
+# upgrade code, which never changes (orbelin.wxs.in). The filled manifest
+# replaces OUTPUT_DIR only once all three files are written.
 set -euo pipefail
 version=$1 publisher=$2 msi=$3 output=$4
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -18,6 +18,8 @@ yaml_quoted() { sed -e "s/'/''/g" -e 's/[\\/&|]/\\&/g' <<<"$1"; }
 
 partial=$(mktemp -d "$output.XXXXXX")
 trap 'rm -rf "$partial"' EXIT
+# mktemp makes it private; the manifest is for everyone to read.
+chmod 0755 "$partial"
 for template in "$here"/winget/*.yaml; do
     # The templates' own note about being templates stays behind.
     sed -e '/^# A template:/,/^$/d' \
@@ -27,6 +29,7 @@ for template in "$here"/winget/*.yaml; do
         -e "s|@PRODUCT_CODE@|$product_code|g" \
         -e "s|@UPGRADE_CODE@|$upgrade_code|g" \
         "$template" >"$partial/$(basename "$template")"
+    chmod 0644 "$partial/$(basename "$template")"
 done
 rm -rf "$output"
 mv "$partial" "$output"

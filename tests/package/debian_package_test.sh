@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: made by scripts/package.sh, checked
-# by lintian, installed with apt, its files and desktop integration checked,
-# the installed program started on an X server, and removed again without a
-# trace. Installs for real, so it needs root; whatever happens, the package
+# by lintian (no hardening tag either), installed with apt, its files and
+# desktop integration checked, its release notes those of NEWS, its
+# hardening read from the installed program (hardening-check), its manual
+# page linted (mandoc), the installed program started on an X server in the
+# desktop's language, and again with Qt's translations hidden, and removed
+# again without a trace. Installs for real, so it needs root; whatever happens, the package
 # is removed before the test ends.
 #
 #   debian_package_test.sh REPOSITORY CAPTION
@@ -25,7 +28,8 @@ if ((EUID != 0)); then
     exit 77
 fi
 for tool_and_package in lintian:lintian desktop-file-validate:desktop-file-utils appstreamcli:appstream \
-    readelf:binutils file:file Xvfb:xvfb xdotool:xdotool xprop:x11-utils; do
+    readelf:binutils file:file Xvfb:xvfb xdotool:xdotool xprop:x11-utils hardening-check:devscripts \
+    mandoc:mandoc strace:strace unshare:util-linux; do
     if ! command -v "${tool_and_package%%:*}" >/dev/null 2>&1; then
         echo "FAIL: '${tool_and_package%%:*}' is not installed (Debian package: ${tool_and_package#*:})"
         exit 1
@@ -83,13 +87,25 @@ else
     pass "the program has the real dialogs and no object compiled from tests/"
 fi
 
-lintian "$package" >"$WORK/lintian.log" 2>&1 || true
+lintian -I "$package" >"$WORK/lintian.log" 2>&1 || true
 errors=$(grep -E '^E: ' "$WORK/lintian.log" || true)
 warnings=$(grep -E '^W: ' "$WORK/lintian.log" || true)
 if [[ -z $errors ]]; then
     pass "lintian finds no error (warnings: ${warnings:-none})"
 else
     fail "lintian: $errors"
+fi
+hardening_tags=$(grep -E '^[EWI]: .*hardening' "$WORK/lintian.log" || true)
+if [[ -z $hardening_tags ]]; then
+    pass "lintian finds nothing to say about hardening"
+else
+    fail "lintian on hardening: $hardening_tags"
+fi
+modes=$(dpkg-deb -c "$package" | awk '$1 ~ /^-/ && $NF != "./usr/bin/orbelin" && $1 != "-rw-r--r--" { print $1, $NF }')
+if [[ -z $modes && $(stat -c %a "$package") == 644 ]]; then
+    pass "the package file and every file in it but the program are 0644"
+else
+    fail "modes: the package $(stat -c %a "$package"), inside: $modes"
 fi
 version=$(dpkg-deb -f "$package" Version)
 if [[ "Orbelin $version" == "$CAPTION" ]]; then
@@ -98,10 +114,11 @@ else
     fail "the package's version is $version, the program's caption '$CAPTION'"
 fi
 depends=$(dpkg-deb -f "$package" Depends)
-if [[ $depends == *qt6-translations-l10n* && $depends == *libqt6widgets6* ]]; then
-    pass "the package depends on Qt's libraries and its translations: $depends"
+recommends=$(dpkg-deb -f "$package" Recommends)
+if [[ $depends == *libqt6widgets6* && $depends != *qt6-translations-l10n* && $recommends == *qt6-translations-l10n* ]]; then
+    pass "the package depends on Qt's libraries and recommends its translations: $depends; $recommends"
 else
-    fail "the package's dependencies: $depends"
+    fail "the package's dependencies: $depends; recommended: $recommends"
 fi
 
 # --- installed with apt ---------------------------------------------------
@@ -127,6 +144,19 @@ if ! readelf -d "$binary" | grep -qE 'RUNPATH|RPATH'; then
     pass "the installed program has no RUNPATH or RPATH"
 else
     fail "the installed program has a run path: $(readelf -d "$binary" | grep -E 'RUNPATH|RPATH')"
+fi
+
+# Debian's hardening, read from the program as installed.
+hardening-check "$binary" >"$WORK/hardening.log" 2>&1 || true
+missing_hardening=()
+for feature in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
+    "Read-only relocations" "Immediate binding"; do
+    grep -q "^ $feature: yes" "$WORK/hardening.log" || missing_hardening+=("$feature")
+done
+if ((${#missing_hardening[@]} == 0)); then
+    pass "the installed program is hardened: PIE, stack protector, fortified calls, RELRO, immediate binding"
+else
+    fail "the installed program lacks: ${missing_hardening[*]} ($(tr '\n' ' ' <"$WORK/hardening.log"))"
 fi
 
 missing_icons=()
@@ -170,6 +200,28 @@ else
     fail "the manual page's header does not name '$CAPTION': ${header:-no $manual}"
 fi
 
+lint=$(mandoc -T lint "$manual" 2>&1) && lint_status=0 || lint_status=$?
+if ((lint_status == 0)) && [[ -z $lint ]] && zcat "$manual" | grep -qx '\.SH EXIT STATUS'; then
+    pass "mandoc -T lint finds nothing in the manual page, which has an EXIT STATUS section"
+else
+    fail "the manual page: mandoc -T lint (status $lint_status): ${lint:-nothing}; EXIT STATUS: $(zcat "$manual" | grep -c '^\.SH EXIT STATUS')"
+fi
+
+# NEWS's entry for this version, its paragraph and its list, carried into the
+# metainfo's release and the changelog: the same words, however wrapped.
+words() { tr -s ' \n\t' '   ' | sed 's/^ //; s/ $//'; }
+news_entry=$(awk -v header="Orbelin $version, " '
+    index($0, header) == 1 { found = 1; getline; next }
+    found && /^Orbelin [0-9.]+, / { exit }
+    found { print }' "$REPO/NEWS" | sed 's/^- //; s/^  //' | words)
+metainfo_release=$(sed -n "/<release version=\"$version\"/,/<\/release>/p" "$metainfo" | sed 's/<[^>]*>/ /g' | words)
+changelog=$(zcat /usr/share/doc/orbelin/changelog.gz | sed -n '3,/^ -- /p' | sed '/^ -- /d; s/^  \* //; s/^    //' | words)
+if [[ -n $news_entry && $metainfo_release == "$news_entry" && $changelog == "$news_entry" ]]; then
+    pass "the metainfo's release $version and the changelog say what NEWS says"
+else
+    fail "release notes: NEWS '$news_entry'; metainfo '$metainfo_release'; changelog '$changelog'"
+fi
+
 copyright=/usr/share/doc/orbelin/copyright
 if grep -q '^License: Expat' "$copyright" && grep -q 'Permission is hereby granted, free of charge' "$copyright"; then
     pass "the licence is in $copyright"
@@ -202,6 +254,44 @@ fi
 kill "$PROGRAM_PID" 2>/dev/null || true
 wait "$PROGRAM_PID" 2>/dev/null || true
 PROGRAM_PID=
+window_gone() { [[ -z $(main_window) ]]; }
+wait_for window_gone || fail "the program's window stayed after the program was ended"
+
+# In the desktop's language (German here) it loads Qt's German texts; with
+# the translations not installed (their folder hidden in a mount namespace of
+# its own) it still shows its window.
+translations=/usr/share/qt6/translations
+started_in() {
+    local log=$1
+    shift
+    (cd "$WORK" && exec env LANG=de_DE.UTF-8 LANGUAGE=de "$@") >"$log" 2>&1 &
+    PROGRAM_PID=$!
+    local up=no window_pid
+    if wait_for window_up; then
+        up=yes
+        # strace would let the program run on when it is ended itself.
+        window_pid=$(xdotool getwindowpid "$(main_window)" 2>/dev/null || true)
+        [[ -n $window_pid ]] && kill "$window_pid" 2>/dev/null
+    fi
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    PROGRAM_PID=
+    wait_for window_gone || fail "the program's window stayed after the program was ended"
+    [[ $up == yes ]]
+}
+if started_in "$WORK/german.log" strace -f -e trace=openat -o "$WORK/german.trace" orbelin &&
+    grep -qE "\"$translations/qtbase_de\.qm\", O_RDONLY[^)]*\) = [0-9]+" "$WORK/german.trace"; then
+    pass "in German the installed program reads Qt's German texts ($translations/qtbase_de.qm)"
+else
+    fail "in German the installed program did not open $translations/qtbase_de.qm: $(grep -m 3 'qtbase' "$WORK/german.trace" 2>/dev/null | tr '\n' ' ')"
+fi
+if started_in "$WORK/untranslated.log" unshare --mount sh -c \
+    "mount -t tmpfs none $translations && exec strace -f -e trace=openat -o $WORK/untranslated.trace orbelin" &&
+    ! grep -qE "\"$translations/qtbase_de\.qm\", O_RDONLY[^)]*\) = [0-9]+" "$WORK/untranslated.trace"; then
+    pass "with Qt's translations missing the installed program still shows its window"
+else
+    fail "with Qt's translations missing the installed program shows no window: $(tail -n 5 "$WORK/untranslated.log")"
+fi
 
 # --- removed without a trace --------------------------------------------
 if apt-get -o DPkg::Lock::Timeout=600 remove -y -qq orbelin >"$WORK/apt.log" 2>&1 && ! installed; then

@@ -6,6 +6,9 @@ program, one fact a line:
     delay NAME              a DLL behind a delay-load descriptor
     load-config SIZE FLAGS  the load-configuration directory: its size and
                             DependentLoadFlags (hex), or "load-config none"
+    checksum HEADER FILE    the checksum the header holds and the one the
+                            file's bytes give (hex)
+    characteristics FLAGS   the image's DllCharacteristics (hex)
 
     pe_loading.py PROGRAM.exe [LINKER.map]
 
@@ -33,6 +36,8 @@ class Image:
         if self.u16(optional) != 0x20B:
             raise SystemExit(f"{path}: not a 64-bit image")
         self.base = struct.unpack_from("<Q", self.data, optional + 24)[0]
+        self.checksum_at = optional + 64
+        self.characteristics = self.u16(optional + 70)
         count = self.u32(optional + 108)
         self.directories = [struct.unpack_from("<II", self.data, optional + 112 + 8 * i) for i in range(count)]
         table = optional + optional_size
@@ -109,6 +114,20 @@ def load_config(image):
     return f"load-config {declared} {flags:#06x}"
 
 
+def checksums(image):
+    """The header's checksum, and the file's: its 16-bit words summed (the
+    checksum field as zero), each carry added back in, plus its length."""
+    data = bytearray(image.data)
+    data[image.checksum_at:image.checksum_at + 4] = bytes(4)
+    if len(data) % 2:
+        data.append(0)
+    total = 0
+    for (word,) in struct.iter_unpack("<H", data):
+        total += word
+        total = (total & 0xFFFF) + (total >> 16)
+    return image.u32(image.checksum_at), (total + len(image.data)) & 0xFFFFFFFF
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
@@ -119,6 +138,8 @@ def main():
     for name in delay_imports(image, map_path):
         print("delay", name)
     print(load_config(image))
+    print("checksum %#x %#x" % checksums(image))
+    print(f"characteristics {image.characteristics:#06x}")
 
 
 if __name__ == "__main__":

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # windows_package_test.sh BUILD_DIR VERSION OBJDUMP EXE...
 # Packs the Windows build and checks the zip: its name carries the
-# project's version; it holds README.txt, LICENSE.txt and orbelin.exe,
-# nothing else; the text files have Windows line ends; every program in it,
+# project's version; it holds README.txt, LICENSE.txt,
+# THIRD-PARTY-NOTICES.txt and orbelin.exe, nothing else, every file 0644;
+# the text files have Windows line ends; the notices name every library the
+# linker's map shows linked into the program; every program in it,
 # and every EXE given, needs no DLL beyond those every Windows has.
 # orbelin.exe's import table names kernel32 and the C runtime only, it
 # reaches every other DLL through a delay-load descriptor, its load
 # configuration asks for dependencies from System32 only, and it holds no
 # object compiled from tests/, which the first EXE given (a test) must hold.
+# Its hardening, read from the file: the header's checksum is right, the
+# image asks for ASLR anywhere in 64 bits and for NX, its functions check
+# the stack guard, and checked memory calls (_FORTIFY_SOURCE) are linked.
 set -euo pipefail
 build=$1 version=$2 objdump=$3
 shift 3
@@ -26,11 +31,14 @@ zip=$(ORBELIN_PACKAGE_NO_BUILD=1 ORBELIN_WINDOWS_BUILD=$build bash "$root/script
 unpacked=$(mktemp -d "${TMPDIR:-/tmp}/orbelin-unpacked.XXXXXX")
 trap 'rm -rf "$unpacked"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$zip")
-expected="LICENSE.txt README.txt orbelin.exe"
+expected="LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt orbelin.exe"
 contents=$(cd "$unpacked" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
 [[ $contents == "$expected " ]] || fail "the zip holds '$contents', not '$expected'"
+modes=$(python3 -c 'import sys, zipfile
+print(" ".join(sorted({oct(i.external_attr >> 16) for i in zipfile.ZipFile(sys.argv[1]).infolist()})))' "$zip")
+[[ $modes == 0o100644 && $(stat -c %a "$zip") == 644 ]] || fail "the zip is $(stat -c %a "$zip") and its files $modes, not 0644"
 
-for text in LICENSE.txt README.txt; do
+for text in LICENSE.txt README.txt THIRD-PARTY-NOTICES.txt; do
     [[ -s $unpacked/$text ]] || { fail "$text is missing or empty"; continue; }
     # Every line, the last included, ends in CR LF.
     if LC_ALL=C grep -q $'[^\r]$\|^$' "$unpacked/$text" || [[ $(tail -c 2 "$unpacked/$text" | od -An -c | tr -d ' ') != '\r\n' ]]; then
@@ -38,6 +46,8 @@ for text in LICENSE.txt README.txt; do
     fi
 done
 cmp -s <(tr -d '\r' <"$unpacked/LICENSE.txt") "$root/LICENSE" || fail "LICENSE.txt is not the repository's LICENSE"
+cmp -s <(tr -d '\r' <"$unpacked/THIRD-PARTY-NOTICES.txt") "$root/packaging/windows/notices.txt" ||
+    fail "THIRD-PARTY-NOTICES.txt is not packaging/windows/notices.txt"
 
 # The DLLs every 64-bit Windows has; MinGW's own runtime DLLs
 # (libstdc++-6, libgcc_s_seh-1, libwinpthread-1) must not be among the
@@ -85,6 +95,49 @@ else
     elif [[ $flags != 0x0800 ]]; then
         fail "orbelin.exe's DependentLoadFlags is $flags, not 0x0800 (System32 only)"
     fi
+fi
+
+# Every library linked statically has its notice: the map names each
+# archive a member came from. The system DLLs' import libraries and the C
+# runtime's start-up code are the MinGW-w64 runtime's.
+if [[ -f $map ]]; then
+    while read -r archive; do
+        case $archive in
+            */libpthread.a) notice="winpthreads" ;;
+            */libstdc++.a) notice="libstdc++" ;;
+            */libgcc.a | */libgcc_eh.a) notice="libgcc" ;;
+            */libssp.a | */libssp_nonshared.a) notice="libssp" ;;
+            */x86_64-w64-mingw32/lib/*.a) notice="MinGW-w64 runtime" ;;
+            /usr/*) notice="a notice of its own ($archive)" ;;
+            *) continue ;;  # built here
+        esac
+        grep -qF "$notice" "$unpacked/THIRD-PARTY-NOTICES.txt" || fail "$archive is linked into orbelin.exe, and THIRD-PARTY-NOTICES.txt has no $notice"
+    done < <(sed -n '/^Archive member included/,/^Discarded input/p' "$map" | grep -oE '^/[^ (]+\.a' | sort -u)
+fi
+
+# Hardening, read from the program as shipped and the map of its link.
+if [[ -n ${loading:-} ]]; then
+    read -r _ header_sum file_sum < <(grep '^checksum' <<<"$loading")
+    [[ $header_sum == "$file_sum" ]] || fail "orbelin.exe's header checksum is $header_sum, its bytes give $file_sum"
+    read -r _ characteristics < <(grep '^characteristics' <<<"$loading")
+    # HIGH_ENTROPY_VA 0x20, DYNAMIC_BASE 0x40, NX_COMPAT 0x100
+    for flag in 0x20:high-entropy-ASLR 0x40:dynamic-base 0x100:NX; do
+        ((characteristics & ${flag%%:*})) || fail "orbelin.exe does not ask for ${flag#*:} (DllCharacteristics $characteristics)"
+    done
+fi
+if [[ -f $map && -f $program ]]; then
+    # Protected functions read the guard through one pointer the linker
+    # places; the map says where.
+    guard=$(awk '/^ *0x[0-9a-f]+ +\.refptr\.__stack_chk_guard *$/ { sub(/^0x0*/, "", $1); print $1 }' "$map")
+    if [[ -z $guard ]]; then
+        fail "orbelin.exe is not built with the stack protector (no function reads __stack_chk_guard)"
+    else
+        protected=$("$objdump" -d "$program" | grep -c "# 0x$guard\b" || true)
+        ((protected >= 20)) || fail "only $protected places in orbelin.exe read the stack guard"
+    fi
+    grep -qE 'libssp\.a\([a-z]+-chk\.o\)' "$map" ||
+        fail "orbelin.exe links no checked memory or string call: not built with _FORTIFY_SOURCE?"
+    ! grep -q 'libssp\.a(ssp\.o)' "$map" || fail "orbelin.exe links libssp's guard, which imports advapi32 at start"
 fi
 
 # No test code in the program: the zip's copy carries no object compiled

@@ -32,7 +32,7 @@ grep -q "InstallerSha256: '@SHA256@'" "$root/packaging/windows/winget/Orbelin.Or
 # Relative to where the script is called from.
 (cd "$work" && pack_windows "$build" "$version" "$build/win32/orbelin.exe" relative >/dev/null) ||
     fail "packing into a relative build folder failed"
-msiinfo export "$work/relative/orbelin-$version-windows-x64.msi" Property 2>/dev/null | grep -q '^ProductCode' ||
+grep -q '^ProductCode' <<<"$(msiinfo export "$work/relative/orbelin-$version-windows-x64.msi" Property 2>/dev/null)" ||
     fail "packing into a relative build folder made no readable MSI"
 
 # A wixl that writes nothing and exits 0.

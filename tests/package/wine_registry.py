@@ -5,6 +5,9 @@ made with `wine regedit /E FILE` (UTF-16, every hive).
   wine_registry.py entries EXPORT NAME
       one line per Apps & features entry whose DisplayName is NAME:
       its key's last part, DisplayVersion and Publisher, tab-separated
+  wine_registry.py field EXPORT NAME FIELD
+      the value FIELD (URLInfoAbout, say) of every Apps & features entry
+      whose DisplayName is NAME, one line each
   wine_registry.py icon EXPORT NAME
       the ProductIcon Windows Installer registered for the product NAME
   wine_registry.py left BEFORE AFTER NEEDLE...
@@ -48,6 +51,12 @@ def entries(export, name):
             print(key.rsplit("\\", 1)[1], value(lines, "DisplayVersion"), value(lines, "Publisher"), sep="\t")
 
 
+def field(export, name, wanted):
+    for key, lines in read(export).items():
+        if "\\currentversion\\uninstall\\" in key.lower() and value(lines, "DisplayName") == name:
+            print(value(lines, wanted))
+
+
 def icon(export, name):
     for key, lines in read(export).items():
         if "\\installer\\products\\" in key.lower() and value(lines, "ProductName") == name:
@@ -71,4 +80,4 @@ def left(before_path, after_path, needles):
 
 if __name__ == "__main__":
     command, args = sys.argv[1], sys.argv[2:]
-    {"entries": lambda: entries(*args), "icon": lambda: icon(*args), "left": lambda: left(args[0], args[1], args[2:])}[command]()
+    {"entries": lambda: entries(*args), "field": lambda: field(*args), "icon": lambda: icon(*args), "left": lambda: left(args[0], args[1], args[2:])}[command]()
