@@ -6,17 +6,8 @@
 #include "components/default_extension.hpp"
 #include "dialog_seam.hpp"
 #include "tstrings.hpp"
-#include "x11_window.hpp"
 
 namespace widgets {
-
-namespace {
-
-// A window manager takes a closed dialog's frame away at once; a window
-// that stays above the form (a panel, say) must not hold the run up.
-constexpr std::chrono::milliseconds kDialogGoneLimit{1000};
-
-}  // namespace
 
 TOpenDialog::TOpenDialog(QWidget* parent) : QWidget(parent) {
     hide();  // a component, not a control: only its dialog is ever seen
@@ -55,12 +46,10 @@ bool TOpenDialog::execute() {
     const auto answer = DialogSeam::openFile(request);
     if (!answer) return false;
     // The caller goes on to load the file, which keeps the thread busy: what
-    // the form draws then must reach the screen. So the dialog is first off
-    // it, its frame too, which the window manager takes away a moment later;
-    // then the window system's reports of what it uncovered are handled,
-    // without which Qt's repaint leaves that part as the dialog drew it.
-    // Input waits, as it does through the run.
-    x11::awaitUncovered(window(), kDialogGoneLimit);
+    // the form draws then must reach the screen. The window system's reports
+    // of what the dialog uncovered are handled first, without which Qt's
+    // repaint leaves that part as the dialog drew it. Input waits, as it
+    // does through the run.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // Qt's dialog would add the default extension even to a name that exists
     // as typed, so it is given none and the shared rule is applied here.

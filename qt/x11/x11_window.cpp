@@ -163,62 +163,6 @@ bool viewable(const QWidget* window) {
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-namespace {
-
-// The child of the root that holds `w`: its frame where a window manager
-// framed it, else `w` itself.
-xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t w) {
-    const xcb_window_t root = rootOf(c);
-    for (;;) {
-        auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
-        if (!tree || tree->parent == root || tree->parent == XCB_WINDOW_NONE) return w;
-        w = tree->parent;
-    }
-}
-
-std::optional<QRect> rootGeometryOf(xcb_connection_t* c, xcb_window_t w) {
-    auto g = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
-    if (!g) return std::nullopt;
-    const int border = g->border_width;
-    return QRect(g->x, g->y, g->width + 2 * border, g->height + 2 * border);
-}
-
-// Whether a mapped window stacked above `top` overlaps it.
-bool covered(xcb_connection_t* c, xcb_window_t top) {
-    const auto place = rootGeometryOf(c, top);
-    auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, rootOf(c)), nullptr));
-    if (!place || !tree) return false;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    const int count = xcb_query_tree_children_length(tree.get());
-    // Bottom to top: only what comes after `top` is above it.
-    int i = 0;
-    while (i < count && children[i] != top) ++i;
-    for (++i; i < count; ++i) {
-        auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        if (attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) continue;
-        const auto other = rootGeometryOf(c, children[i]);
-        if (other && other->intersects(*place)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool awaitUncovered(const QWidget* window, std::chrono::milliseconds limit) {
-    xcb_connection_t* c = connection();
-    const xcb_window_t w = idOf(window);
-    if (!c || w == XCB_WINDOW_NONE) return true;
-    xcb_flush(c);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    const xcb_window_t top = topLevelOf(c, w);
-    while (covered(c, top)) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        poll(nullptr, 0, 5);
-    }
-    return true;
-}
-
 std::optional<QSize> screenSize() {
     xcb_connection_t* c = connection();
     if (!c) return std::nullopt;

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -42,12 +41,6 @@ bool viewable(const QWidget* window);
 // Whether the window manager holds `window` maximized in either direction,
 // or full screen.
 bool maximizedOrFullScreen(const QWidget* window);
-
-// Waits, at most `limit`, until no other window covers any part of
-// `window` (with its frame) on the screen: a dialog just closed is gone
-// once the window manager has taken its frame away too. True when nothing
-// covers it; also away from X11, where nothing can be told.
-bool awaitUncovered(const QWidget* window, std::chrono::milliseconds limit);
 
 // The size of the X server's screen (its root window), in device pixels;
 // nothing away from X11.
