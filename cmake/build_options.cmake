@@ -26,8 +26,9 @@ if(WIN32)
     # Windows has; stripped, it is a fifth of the size.
     target_link_options(orbelin_build_options INTERFACE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
     # What MinGW-w64 offers of the hardening Debian gives its programs: the
-    # stack protector and checked string and memory calls (both from libssp,
-    # linked statically; _FORTIFY_SOURCE needs the optimiser), and the image
+    # stack protector and checked string and memory calls (what they call is
+    # win32/stack_protector.cpp, in place of libssp's; _FORTIFY_SOURCE needs
+    # the optimiser), and the image
     # flags Windows reads: relocatable anywhere in the 64-bit space
     # (dynamic base, high-entropy ASLR) and no code run from data pages (NX).
     target_compile_options(orbelin_build_options INTERFACE -fstack-protector-strong)
