@@ -64,4 +64,27 @@ inline std::string changesBesides(const Snapshot& before, const Snapshot& after,
     return changes;
 }
 
+// What is wrong at `name` after a save: saved, it must be a file of its own
+// holding `newBytes` (never the old file written into); refused, it must be
+// just what it was, or still nothing. Empty if nothing is wrong.
+inline std::string faultAtName(const Snapshot& before, const Snapshot& after, const std::string& name, bool saved,
+                               const std::string& newBytes) {
+    const auto old = before.find(name);
+    const auto now = after.find(name);
+    if (saved) {
+        if (now == after.end()) return "saved, but nothing is at the name";
+        if (!S_ISREG(now->second.mode)) return "saved, but the name is a " + describe(now->second);
+        if (now->second.bytes != newBytes) return "saved, but the name holds " + describe(now->second);
+        if (old != before.end() && now->second.inode == old->second.inode) return "written into the old file";
+        return {};
+    }
+    if (old == before.end()) return now == after.end() ? std::string() : "refused, but a file was made";
+    if (now == after.end()) return "refused, but the name is gone";
+    if (describe(now->second) != describe(old->second) || now->second.bytes != old->second.bytes ||
+        now->second.owner != old->second.owner) {
+        return "refused, but the " + describe(old->second) + " is now a " + describe(now->second);
+    }
+    return {};
+}
+
 }  // namespace orbelin::testing

@@ -356,23 +356,7 @@ TEST_P(SaveAsUser, TheKernelDecidesAndNothingButTheNameChanges) {
         const testing::Snapshot after = testing::snapshotOf(dir.path());
         const std::string output = caseName + "/film.sub.clean";
         EXPECT_EQ(testing::changesBesides(before, after, output), "");
-        const auto old = before.find(output);
-        const auto now = after.find(output);
-        if (c.saves) {
-            ASSERT_NE(now, after.end());
-            EXPECT_TRUE(S_ISREG(now->second.mode));
-            EXPECT_EQ(now->second.bytes, kNew);
-            if (old != before.end()) {
-                EXPECT_NE(now->second.inode, old->second.inode);
-            }
-        } else if (old == before.end()) {
-            EXPECT_EQ(now, after.end()) << "a file was made";
-        } else {
-            ASSERT_NE(now, after.end());
-            EXPECT_EQ(testing::describe(now->second), testing::describe(old->second));
-            EXPECT_EQ(now->second.bytes, old->second.bytes);
-            EXPECT_EQ(now->second.owner, old->second.owner);
-        }
+        EXPECT_EQ(testing::faultAtName(before, after, output, c.saves, kNew), "");
         c.check(folder);
     }
     if (rounds == 0) GTEST_SKIP() << "cannot set fs.protected_symlinks and fs.protected_regular here";

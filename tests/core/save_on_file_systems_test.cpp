@@ -241,22 +241,7 @@ TEST_P(SaveOnFileSystems, EachThingAtTheNameIsReplacedOrRefusedAndNothingElseCha
         row.check(f);
         EXPECT_EQ(result, row.saves ? "saved" : "Cannot create file " + output);
         EXPECT_EQ(testing::changesBesides(before, after, kOutput), "");
-        const auto old = before.find(kOutput);
-        const auto now = after.find(kOutput);
-        if (row.saves) {
-            ASSERT_NE(now, after.end());
-            EXPECT_TRUE(S_ISREG(now->second.mode)) << "the name is not a file now";
-            EXPECT_EQ(now->second.bytes, kNew);
-            if (old != before.end()) {
-                EXPECT_NE(now->second.inode, old->second.inode) << "written into the old file";
-            }
-        } else if (old == before.end()) {
-            EXPECT_EQ(now, after.end()) << "a file was made";
-        } else {
-            ASSERT_NE(now, after.end());
-            EXPECT_EQ(testing::describe(now->second), testing::describe(old->second));
-            EXPECT_EQ(now->second.bytes, old->second.bytes);
-        }
+        EXPECT_EQ(testing::faultAtName(before, after, kOutput, row.saves, kNew), "");
     }
     ::umask(umaskBefore);
     EXPECT_GT(tried, 0);
