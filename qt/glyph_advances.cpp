@@ -38,15 +38,8 @@ double GlyphAdvances::widthOf(QStringView text) {
 }
 
 qsizetype GlyphAdvances::unitsBefore(QStringView text, double x) {
-    double width = 0;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const auto [character, units] = characterAt(text, at);
-        width += advanceOf(character);
-        if (width > x) break;
-        at += units;
-    }
-    return at;
+    // One width for each unit passed, after the leading 0.
+    return static_cast<qsizetype>(widthsBefore(text, x).size()) - 1;
 }
 
 std::span<const double> GlyphAdvances::widthsBefore(QStringView text, double x) {
