@@ -112,13 +112,19 @@ void FramePlacer::place() {
     if (!onServer) return finish();
     // Qt skips a request for what it believes the geometry is already; the
     // server may know otherwise.
-    x11::configure(window_, target);
+    request(target);
+}
+
+void FramePlacer::request(const QRect& client) {
+    requested_ = client;
+    x11::configure(window_, client);
 }
 
 void FramePlacer::restore() {
     if (!x11::available() || !window_->testAttribute(Qt::WA_WState_Created)) return place();
     placing_ = true;
     corrections_ = 0;
+    requested_ = {};
 }
 
 void FramePlacer::check(quintptr windowId) {
@@ -141,8 +147,12 @@ void FramePlacer::check(quintptr windowId) {
     }
     const QRect target = heldTarget(frame);
     const auto actual = x11::clientGeometry(window_);
-    if (!actual || *actual == target || ++corrections_ > kMaxCorrections) return finish();
-    x11::configure(window_, target);
+    // The window may be at the target while a request for an older one, made
+    // by a frame since replaced, still waits at the window manager and would
+    // move it after: the last request must be for this target.
+    const bool settled = actual && *actual == target && (!requested_ || *requested_ == target);
+    if (!actual || settled || ++corrections_ > kMaxCorrections) return finish();
+    request(target);
 }
 
 void FramePlacer::finish() {

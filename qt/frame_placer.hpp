@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QRect>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -68,6 +69,7 @@ signals:
 
 private:
     void check(quintptr windowId);
+    void request(const QRect& client);
     QRect heldTarget(const QMargins& frame);
     void finish();
 
@@ -77,6 +79,7 @@ private:
     bool frameAsked_ = false;
     int corrections_ = 0;
     QMargins placedFrame_;  // the frame the window was last placed by
+    std::optional<QRect> requested_;  // the client area last asked of the X server, while placing
 };
 
 // The client area inside an outer frame of `outer` with `margins`.
