@@ -28,6 +28,7 @@
 #include "orbelin/line_file.hpp"
 #include "orbelin/line_list.hpp"
 #include "orbelin/line_split.hpp"
+#include "orbelin/memory.hpp"
 #include "subtitle_text.hpp"
 
 namespace {
@@ -133,11 +134,13 @@ struct Piece {
 
 // The floor for a splitter that also stores its lines: one memchr per LF,
 // each line kept as an offset and a length in an array reserved as a load
-// reserves it. It ignores CRs, so it does less than splitLines must.
+// reserves it, from the same allocator (fresh pages from the system each
+// time, as in a user's run). It ignores CRs, so it does less than
+// splitLines must.
 void BM_MemchrSplitBaseline(benchmark::State& state) {
     const Corpus& c = corpus(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        std::vector<Piece> list;
+        std::vector<Piece, orbelin::memory::LargeAllocator<Piece>> list;
         list.reserve(c.text.size() / 16 + 1);
         const char* const text = c.text.data();
         const char* p = text;

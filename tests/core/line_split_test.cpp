@@ -73,6 +73,27 @@ TEST(Splitting, KeepsLongLinesWhole) {
     EXPECT_EQ(list[2], longLine);
 }
 
+// Breaks are looked for many bytes at a time: each kind of break, at every
+// place in and across those steps, among bytes one bit away from CR and
+// LF, splits as a byte-by-byte reading does.
+TEST(Splitting, FindsEveryBreakWhereverItFallsInTheText) {
+    struct Break {
+        const char* name;
+        std::string bytes;
+        bool endsTwoLines;
+    };
+    for (const Break& lineBreak : {Break{"CR", "\r", false}, Break{"LF", "\n", false}, Break{"CR LF", "\r\n", false},
+                                   Break{"LF CR", "\n\r", true}}) {
+        for (std::size_t before = 0; before < 70; ++before) {
+            SCOPED_TRACE(::testing::Message() << lineBreak.name << " after " << before << " bytes");
+            const std::string first(before, '\x0c');
+            const std::string second = "\x8d\x0f\x0b" + std::string(before % 37, '\x8a') + "\x09";
+            const Lines lines = lineBreak.endsTwoLines ? Lines{first, "", second} : Lines{first, second};
+            EXPECT_EQ(testing::linesOf(split(first + lineBreak.bytes + second)), lines);
+        }
+    }
+}
+
 TEST(Splitting, LinesAreViewsIntoTheBufferNotCopies) {
     const SharedText owner = textBlock("one\ntwo\n");
     LineList list;
