@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "list_capacity.hpp"
 #include "orbelin/cleaning.hpp"
 #include "orbelin/line_file.hpp"
 #include "program_caption.hpp"
@@ -142,8 +143,8 @@ std::vector<std::string> playScenario(const FormScenario& s, Form& form, FormDri
     for (std::size_t i = 0; i < s.presses.size(); ++i) {
         const Press& press = s.presses[i];
         const std::string which = "press " + std::to_string(i + 1) + ": ";
-        if (press.sourceLimit) form.m1->items().lines().setCapacityLimit(*press.sourceLimit);
-        if (press.resultLimit) form.m2->items().lines().setCapacityLimit(*press.resultLimit);
+        if (press.sourceLimit) testing::ListCapacity::limit(form.m1->items().lines(), *press.sourceLimit);
+        if (press.resultLimit) testing::ListCapacity::limit(form.m2->items().lines(), *press.resultLimit);
         const std::optional<std::string> path =
             press.choose ? std::optional<std::string>(driver.pathOf(*press.choose)) : std::nullopt;
         const std::vector<std::string> shown = driver.pressStart(path);

@@ -136,8 +136,8 @@ LineList loadLineFile(const std::string& path) {
 
 void loadLineFile(const std::string& path, LineList& list) {
     LineList loaded = loadLineFile(path);
-    if (loaded.size() > list.capacityLimit()) throw InsertError();  // the list could not take them all
-    loaded.setCapacityLimit(list.capacityLimit());
+    if (loaded.size() > list.limit_) throw InsertError();  // the list could not take them all
+    loaded.limit_ = list.limit_;
     list = std::move(loaded);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "line_file_helpers.hpp"
+#include "list_capacity.hpp"
 #include "orbelin/cleaning.hpp"
 #include "orbelin/errors.hpp"
 #include "temp_dir.hpp"
@@ -38,13 +39,13 @@ TEST(LoadLineFile, AListThatCannotTakeEveryLineIsLeftAsItWas) {
     TempDir dir;
     writeFile(dir.file("in"), "a\nb\nc\n");
     LineList list = listOf({"keep"});
-    list.setCapacityLimit(2);
+    testing::ListCapacity::limit(list, 2);
     EXPECT_EQ(messageOf<InsertError>([&] { loadLineFile(dir.file("in"), list); }), "Unable to insert a line");
     EXPECT_EQ(linesOf(list), (Lines{"keep"}));
     writeFile(dir.file("in"), "a\nb\n");
     loadLineFile(dir.file("in"), list);
     EXPECT_EQ(linesOf(list), (Lines{"a", "b"}));
-    EXPECT_EQ(list.capacityLimit(), 2u);
+    EXPECT_EQ(testing::ListCapacity::of(list), 2u);
 }
 
 TEST(SaveLineFile, WritesEachLineWithCrLf) {
@@ -91,7 +92,7 @@ TEST(CleanLines, OneCleanedLinePerSourceLineSharingTheSourceText) {
 
 TEST(LineList, RefusesLinesPastItsCapacity) {
     LineList list;
-    list.setCapacityLimit(2);
+    testing::ListCapacity::limit(list, 2);
     list.append("a");
     list.append("b");
     EXPECT_EQ(messageOf<InsertError>([&] { list.append("c"); }), "Unable to insert a line");

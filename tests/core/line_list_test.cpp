@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "list_capacity.hpp"
 #include "orbelin/cleaning.hpp"
 #include "orbelin/errors.hpp"
 #include "orbelin/line_split.hpp"
@@ -145,7 +146,7 @@ TEST(CleanedList, RefusesLinesPastItsLimitAndKeepsWhatItHas) {
     const LineList source = loaded("{1}a\n{2}b\n{3}c\n");
     for (const bool copyFirst : {false, true}) {
         LineList result;
-        result.setCapacityLimit(2);
+        testing::ListCapacity::limit(result, 2);
         LineEditor editor;
         if (copyFirst) result.append("copied");
         for (std::size_t i = 0; result.size() < 2; ++i) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,9 @@ namespace orbelin {
 
 class LineEditor;
 class LineList;
+namespace testing {
+struct ListCapacity;
+}
 
 // The file a list's lines were read from, so that saving can refuse to
 // replace it.
@@ -104,13 +108,13 @@ public:
 
     void clear() noexcept;
 
-    // The most lines the list accepts; past it append throws InsertError.
-    [[nodiscard]] std::size_t capacityLimit() const noexcept { return limit_; }
-    void setCapacityLimit(std::size_t lines) noexcept { limit_ = lines; }
-
 private:
     friend void splitLines(const char* text, std::size_t size, const SharedText& owner, LineList& out);
     friend void appendCleaned(const LineEditor& editor, const ListedLine& line, LineList& result);
+    friend void loadLineFile(const std::string& path, LineList& list);
+    // The tests' way to a list that refuses lines, which otherwise takes a
+    // system short of memory.
+    friend struct testing::ListCapacity;
 
     enum class Form : unsigned char { Spans, Pieces, Cuts };
     struct Span {
@@ -170,7 +174,7 @@ private:
     std::shared_ptr<Pieces> pieces_;  // Pieces: ours; Cuts: the source's
     std::size_t firstPiece_ = 0;      // Cuts: the source's line of our line 0
     std::vector<std::uint32_t, memory::LargeAllocator<std::uint32_t>> cuts_;
-    std::size_t limit_ = std::numeric_limits<std::size_t>::max();
+    std::size_t limit_ = std::numeric_limits<std::size_t>::max();  // past it, InsertError
     TextEncoding encoding_ = TextEncoding::Bytes;
     FileIdentity origin_;
 };
