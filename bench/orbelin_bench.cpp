@@ -180,12 +180,13 @@ void BM_CleanLines(benchmark::State& state) {
 BENCHMARK(BM_CleanLines)->Apply(sizes);
 
 // The two cuts with no editor: a memchr for each "}" straight on the line's
-// view, the length cut kept per line as a cleaned list keeps it. What
-// cleanLines costs beyond this is the editor's bookkeeping.
+// view, the length cut kept per line as a cleaned list keeps it, in memory
+// from the same allocator. What cleanLines costs beyond this is the
+// editor's bookkeeping.
 void BM_MemchrCleanBaseline(benchmark::State& state) {
     const Corpus& c = corpus(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        std::vector<std::uint32_t> result;
+        std::vector<std::uint32_t, orbelin::memory::LargeAllocator<std::uint32_t>> result;
         result.reserve(c.loaded.size());
         for (std::size_t i = 0; i < c.loaded.size(); ++i) {
             std::string_view line = c.loaded[i];
