@@ -27,7 +27,6 @@ void TORBL::ok(widgets::TObject* sender) {
     v->setEnabled(false);
     pro->setMaxValue(static_cast<int>(m1->items().count()));
 
-    const components::PublishCutsAtEnd publishCuts(*ed);
     const bool finished = orbelin::cleanEveryLine(m1->items().count(), lineCounter_, [&](std::size_t line) {
         ed->setText(m1->items()[line]);
         if (!f1->onFind(sender)) return false;

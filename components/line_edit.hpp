@@ -3,9 +3,10 @@
 // by the core's LineEditor (views, no copies), with an edit control's
 // selection and cut. Cuts go to the editor's own clipboard, not through the
 // platform's edit control: a round trip per line would make a large file
-// take minutes. The system clipboard gets the last piece once, when the run
-// that cut it ends (PublishCutsAtEnd). Each front end's TEdit adds the
-// window and how the system clipboard is written.
+// take minutes. The system clipboard gets the last piece once the program
+// next waits for input: a run takes none, so nobody could read the pieces
+// skipped, whether it finished or failed part way. Each front end's TEdit
+// adds the window, the wait and how the system clipboard is written.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -39,9 +40,15 @@ public:
     void setSelLength(std::size_t length) { editor_.setSelLength(length); }
     // 1-based position of `sub` in the text, 0 if absent; copies nothing.
     [[nodiscard]] std::size_t position(std::string_view sub) const { return editor_.position(sub); }
-    // Removes the selection onto the editor's clipboard; an empty selection
-    // changes nothing.
-    void cutToClipboard() { editor_.cutToClipboard(); }
+    // Removes the selection onto the editor's clipboard, for the system's
+    // once the program waits for input; an empty selection changes nothing.
+    void cutToClipboard() {
+        if (editor_.selLength() == 0) return;
+        editor_.cutToClipboard();
+        if (publishAsked_) return;
+        publishAsked_ = true;
+        publishLater();
+    }
 
     [[nodiscard]] const orbelin::LineEditor& editor() const noexcept { return editor_; }
     // The line last set, when it came from a list.
@@ -51,29 +58,24 @@ public:
         return line_ ? line_->list->encoding() : orbelin::TextEncoding::Bytes;
     }
 
-    // Writes a piece cut from the text to the system clipboard, decoded in
-    // encoding(): the platform's half.
+protected:
+    // The platform's half: has publishPending() called once the program
+    // next waits for input...
+    virtual void publishLater() = 0;
+    // ...and writes a piece cut from the text to the system clipboard,
+    // decoded in encoding().
     virtual void publishCut(std::string_view piece) const = 0;
+
+    // The last piece cut to the system clipboard.
+    void publishPending() {
+        publishAsked_ = false;
+        publishCut(editor_.clipboard());
+    }
 
 private:
     orbelin::LineEditor editor_;
     std::optional<orbelin::ListedLine> line_;
-};
-
-// The cuts of a run reach the system clipboard once, when the run ends,
-// whether it finished or failed part way: the last piece, if anything was
-// cut meanwhile. Writing costs a round trip to the display server, and no
-// event is processed during a run, so nobody could read the pieces skipped.
-class PublishCutsAtEnd {
-public:
-    explicit PublishCutsAtEnd(const LineEdit& editor) : editor_(editor), before_(editor.editor().clipboard()) {}
-    ~PublishCutsAtEnd();
-    PublishCutsAtEnd(const PublishCutsAtEnd&) = delete;
-    PublishCutsAtEnd& operator=(const PublishCutsAtEnd&) = delete;
-
-private:
-    const LineEdit& editor_;
-    std::string_view before_;
+    bool publishAsked_ = false;
 };
 
 }  // namespace components

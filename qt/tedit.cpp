@@ -23,6 +23,11 @@ void TEdit::showLine(std::string_view line) {
     if (isVisible()) QLineEdit::setText(widgets::displayText(line, encoding()));
 }
 
+void TEdit::publishLater() {
+    // Queued: it runs once the event loop takes input again, after the run.
+    QMetaObject::invokeMethod(this, [this] { publishPending(); }, Qt::QueuedConnection);
+}
+
 void TEdit::publishCut(std::string_view piece) const {
     QGuiApplication::clipboard()->setText(widgets::displayText(piece, encoding()));
 }

@@ -21,10 +21,10 @@ public:
     void setText(const orbelin::ListedLine& line);
     using components::LineEdit::text;
 
-    void publishCut(std::string_view piece) const override;
-
 protected:
     void showEvent(QShowEvent* event) override;
+    void publishLater() override;
+    void publishCut(std::string_view piece) const override;
 
 private:
     void showLine(std::string_view line);

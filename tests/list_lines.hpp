@@ -14,7 +14,8 @@ namespace orbelin::testing {
 
 // A line editor that only carries a line to a list; nothing is cut from it.
 class LineCarrier final : public components::LineEdit {
-public:
+protected:
+    void publishLater() override {}
     void publishCut(std::string_view) const override {}
 };
 

@@ -11,6 +11,9 @@ enum AppMessage : UINT {
     kPassActivation = WM_APP + 1,
     // To a list: a paint found a wider line, so the scroll bar grows.
     kWidenExtent,
+    // To the line editor: the program waits for input again, so the last
+    // piece cut goes to the system clipboard.
+    kPublishCut,
 };
 
 }  // namespace widgets

@@ -1,11 +1,26 @@
 #include "tedit.hpp"
 
+#include <commctrl.h>
+
+#include "app_messages.hpp"
 #include "clipboard.hpp"
 #include "text.hpp"
 
 namespace widgets {
 
-TEdit::TEdit(ComponentOwner* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL) {}
+namespace {
+constexpr UINT_PTR kSubclassId = 1;
+}  // namespace
+
+TEdit::TEdit(ComponentOwner* owner) : TControl(owner, L"EDIT", WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL) {
+    created();
+}
+
+TEdit::~TEdit() { RemoveWindowSubclass(handle(), &TEdit::subclassProc, kSubclassId); }
+
+void TEdit::created() {
+    SetWindowSubclass(handle(), &TEdit::subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
 
 void TEdit::setText(std::string_view line) {
     components::LineEdit::setText(line);
@@ -29,6 +44,19 @@ void TEdit::setVisible(bool visible) {
     TControl::setVisible(visible);
 }
 
+// Posted: the message loop delivers it once the run is over and the program
+// takes input again.
+void TEdit::publishLater() {
+    if (!PostMessageW(handle(), kPublishCut, 0, 0)) publishPending();  // a full queue: at once, not never
+}
+
 void TEdit::publishCut(std::string_view piece) const { clipboard::setText(handle(), displayText(piece, encoding())); }
+
+LRESULT CALLBACK TEdit::subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data) {
+    if (message != kPublishCut) return DefSubclassProc(window, message, wParam, lParam);
+    reinterpret_cast<TEdit*>(data)->publishPending();
+    return 0;
+}
 
 }  // namespace widgets

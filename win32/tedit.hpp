@@ -12,6 +12,7 @@ namespace widgets {
 class TEdit : public TControl, public components::LineEdit {
 public:
     explicit TEdit(ComponentOwner* owner);
+    ~TEdit() override;
 
     // Puts a line into the editor, as components::LineEdit::setText, and
     // shows it if the editor is on screen.
@@ -19,9 +20,14 @@ public:
     void setText(const orbelin::ListedLine& line);
     void setVisible(bool visible) override;
 
+protected:
+    void created() override;
+    void publishLater() override;
     void publishCut(std::string_view piece) const override;
 
 private:
+    static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR data);
     void showLine(std::string_view line);
 
     bool shown_ = true;  // as created; changed only through setVisible

@@ -249,12 +249,28 @@ TEST(MessageBox, CaptionFollowsTheType) {
     for (const auto& [type, caption] : cases) EXPECT_EQ(captionOf(type), caption);
 }
 
-// ---- The cuts of a run reach the system clipboard once, at its end ----
+// ---- The cuts of a run reach the system clipboard once the program waits for input ----
 
 class RecordingEdit : public LineEdit {
 public:
-    void publishCut(std::string_view piece) const override { published.emplace_back(piece); }
+    // What the platform's event loop does with a request it was given.
+    void waitForInput() {
+        if (!asked_) return;
+        asked_ = false;
+        publishPending();
+    }
     mutable std::vector<std::string> published;
+    int requests = 0;
+
+protected:
+    void publishLater() override {
+        ++requests;
+        asked_ = true;
+    }
+    void publishCut(std::string_view piece) const override { published.emplace_back(piece); }
+
+private:
+    bool asked_ = false;
 };
 
 using orbelin::testing::CutsCase;
@@ -262,33 +278,23 @@ using orbelin::testing::cutThroughFirstBrace;
 
 class PublishCuts : public testing::TestWithParam<CutsCase> {};
 
-TEST_P(PublishCuts, TheLastPieceOfTheRunOnceAtItsEnd) {
+TEST_P(PublishCuts, TheLastPieceOfTheRunOnceTheProgramWaitsForInput) {
     const CutsCase& c = GetParam();
     RecordingEdit ed;
     for (const char* line : c.before) cutThroughFirstBrace(ed, line);
+    ed.waitForInput();
     ed.published.clear();
-    {
-        const PublishCutsAtEnd publish(ed);
-        for (const char* line : c.run) {
-            cutThroughFirstBrace(ed, line);
-            EXPECT_TRUE(ed.published.empty()) << "not before the run ends";
-        }
+    ed.requests = 0;
+    for (const char* line : c.run) {
+        cutThroughFirstBrace(ed, line);
+        EXPECT_TRUE(ed.published.empty()) << "not while the run goes on";
     }
+    EXPECT_EQ(ed.requests, c.published.empty() ? 0 : 1) << "one request to the platform a run";
+    ed.waitForInput();
     EXPECT_EQ(ed.published, c.published);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PublishCuts, testing::ValuesIn(orbelin::testing::publishCutsCases()),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PublishCutsOnError, ARunThatFailsPartWayStillPublishes) {
-    RecordingEdit ed;
-    try {
-        const PublishCutsAtEnd publish(ed);
-        cutThroughFirstBrace(ed, "{1}x");
-        throw std::runtime_error("Unable to insert a line");
-    } catch (const std::runtime_error&) {
-    }
-    EXPECT_EQ(ed.published, std::vector<std::string>{"{1}"});
-}
 
 }  // namespace

@@ -19,7 +19,6 @@
 
 using namespace widgets;
 using components::EAbort;
-using components::PublishCutsAtEnd;
 
 class ComponentsTest : public QObject {
     Q_OBJECT
@@ -29,40 +28,37 @@ private slots:
     void editorCutsLikeAnEditControlAndFillsTheClipboard() {
         TEdit ed;
         const std::string line = "{1025}{1090}Good evening.";
-        {
-            const PublishCutsAtEnd publish(ed);
-            ed.setText(line);
-            ed.setSelStart(0);
-            ed.setSelLength(6);
-            ed.cutToClipboard();
-            QCOMPARE(ed.text(), std::string("{1090}Good evening."));
-            ed.setSelStart(0);  // an empty selection cuts nothing and leaves the clipboard
-            ed.cutToClipboard();
-            QCOMPARE(ed.text(), std::string("{1090}Good evening."));
-        }
+        ed.setText(line);
+        ed.setSelStart(0);
+        ed.setSelLength(6);
+        ed.cutToClipboard();
+        QCOMPARE(ed.text(), std::string("{1090}Good evening."));
+        ed.setSelStart(0);  // an empty selection cuts nothing and leaves the clipboard
+        ed.cutToClipboard();
+        QCOMPARE(ed.text(), std::string("{1090}Good evening."));
+        QCoreApplication::processEvents();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("{1025}"));
     }
 
-    void theSystemClipboardGetsTheLastCutOnceAtTheEnd_data() {
+    void theSystemClipboardGetsTheLastCutOnceTheProgramWaitsForInput_data() {
         QTest::addColumn<int>("index");
         const auto cases = orbelin::testing::publishCutsCases();
         for (std::size_t i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << int(i);
     }
 
     // The shared cases, with Qt's clipboard as the system's.
-    void theSystemClipboardGetsTheLastCutOnceAtTheEnd() {
+    void theSystemClipboardGetsTheLastCutOnceTheProgramWaitsForInput() {
         QFETCH(int, index);
         const orbelin::testing::CutsCase c = orbelin::testing::publishCutsCases()[std::size_t(index)];
         TEdit ed;
         for (const char* line : c.before) orbelin::testing::cutThroughFirstBrace(ed, line);
+        QCoreApplication::processEvents();
         QGuiApplication::clipboard()->setText(QStringLiteral("theirs"));
-        {
-            const PublishCutsAtEnd publish(ed);
-            for (const char* line : c.run) {
-                orbelin::testing::cutThroughFirstBrace(ed, line);
-                QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("theirs"));  // not yet
-            }
+        for (const char* line : c.run) {
+            orbelin::testing::cutThroughFirstBrace(ed, line);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("theirs"));  // not yet
         }
+        QCoreApplication::processEvents();
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  c.published.empty() ? QStringLiteral("theirs") : QString::fromStdString(c.published.back()));
     }

@@ -80,6 +80,7 @@ public:
     std::vector<std::string> pressStart(const std::optional<std::string>& path) override {
         ScriptedDialogs::queueOpenFile(path ? std::optional<QString>(QString::fromStdString(*path)) : std::nullopt);
         form_.v->click();
+        QCoreApplication::processEvents();  // the program waits for input again
         return texts();
     }
     bool requestClose(const std::optional<orbelin::testing::Reply>& reply, std::vector<std::string>& shown) override {

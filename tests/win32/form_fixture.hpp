@@ -23,7 +23,11 @@ struct ShownForm : ::testing::Test {
         form.reset();
         pump();
     }
-    void pressStart() { SendMessageW(form->v->handle(), BM_CLICK, 0, 0); }
+    // Presses Start; then the program waits for input again, as after a user's press.
+    void pressStart() {
+        SendMessageW(form->v->handle(), BM_CLICK, 0, 0);
+        pump();
+    }
 
     TempDir dir;
     std::unique_ptr<TORBL> form;

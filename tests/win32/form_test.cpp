@@ -76,6 +76,7 @@ public:
         OpenDialogs dialogs({path ? OpenAnswer{wide(*path)} : OpenAnswer{}});
         MessageBoxes boxes({Answer::Ok, Answer::Ok});
         SendMessageW(form_.v->handle(), BM_CLICK, 0, 0);
+        pump();  // the program waits for input again
         if (dialogs.shown().size() != 1) return {"<the open dialog was shown " + std::to_string(dialogs.shown().size()) + " times>"};
         return texts(boxes);
     }
