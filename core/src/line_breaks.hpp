@@ -1,7 +1,7 @@
 #pragma once
 // Where lines end in a text: at a CR LF, a lone CR or a lone LF.
 //
-// Both bytes are looked for in one pass, 16 bytes at a time where SSE2 is
+// Both bytes are looked for in one pass, 32 bytes a step where SSE2 is
 // there (every x86-64): two memchr calls a line, one for each byte, cost
 // about twice the scan itself on subtitle lines of some 50 bytes.
 #include <bit>
