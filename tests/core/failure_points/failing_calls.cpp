@@ -159,13 +159,6 @@ bool takesMode(int flags) { return (flags & O_CREAT) != 0 || (flags & O_TMPFILE)
         return __real_##name args;                  \
     }
 
-#define ORBELIN_ERROR_RESULT(name, params, args) \
-    extern "C" int __real_##name params;         \
-    extern "C" int __wrap_##name params {        \
-        if (fails(#name)) return errno;          \
-        return __real_##name args;               \
-    }
-
 #define ORBELIN_NAMING(name, params, args, newName)  \
     extern "C" int __real_##name params;             \
     extern "C" int __wrap_##name params {            \

@@ -9,9 +9,8 @@
 // using later is covered the day it comes (every_call_wrapped.cmake checks
 // that none it makes is missing).
 //
-//   ORBELIN_CALL(name, type, failed, params, args)       works or fails whole
+//   ORBELIN_CALL(name, type, failed, params, args)       works or fails whole, returning `failed`
 //   ORBELIN_TRANSFER(name, params, args, size)            may fail, or move half of `size`
-//   ORBELIN_ERROR_RESULT(name, params, args)              reports its error as its result
 //   ORBELIN_NAMING(name, params, args, newName)           a rename or link: onto the output, the commit
 //   ORBELIN_OPEN(name) / ORBELIN_OPENAT(name)             open's shapes, the mode only when passed
 //   ORBELIN_ONE_ARGUMENT(name, first, request)            fcntl's and ioctl's shape
@@ -100,8 +99,8 @@ ORBELIN_CALL(ftruncate64, int, -1, (int fd, off64_t size), (fd, size))
 ORBELIN_CALL(truncate, int, -1, (const char* path, off_t size), (path, size))
 ORBELIN_BY_HAND(fallocate)
 ORBELIN_BY_HAND(fallocate64)
-ORBELIN_ERROR_RESULT(posix_fallocate, (int fd, off_t offset, off_t length), (fd, offset, length))
-ORBELIN_ERROR_RESULT(posix_fadvise, (int fd, off_t offset, off_t length, int advice), (fd, offset, length, advice))
+ORBELIN_CALL(posix_fallocate, int, errno, (int fd, off_t offset, off_t length), (fd, offset, length))
+ORBELIN_CALL(posix_fadvise, int, errno, (int fd, off_t offset, off_t length, int advice), (fd, offset, length, advice))
 
 // Owners, permissions, times, attributes.
 ORBELIN_CALL(fchmod, int, -1, (int fd, mode_t mode), (fd, mode))
