@@ -78,4 +78,20 @@ private:
     bool publishAsked_ = false;
 };
 
+// The editor as a front end has it: each line set is shown as well, by the
+// front end's own showLine(line), called directly as it is once a line of a
+// run.
+template <class FrontEnd>
+class ShownLineEdit : public LineEdit {
+public:
+    void setText(std::string_view line) {
+        LineEdit::setText(line);
+        static_cast<FrontEnd&>(*this).showLine(line);
+    }
+    void setText(const orbelin::ListedLine& line) {
+        LineEdit::setText(line);
+        static_cast<FrontEnd&>(*this).showLine(line);
+    }
+};
+
 }  // namespace components

@@ -9,16 +9,6 @@ namespace widgets {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 
-void TEdit::setText(std::string_view line) {
-    components::LineEdit::setText(line);
-    showLine(line);
-}
-
-void TEdit::setText(const orbelin::ListedLine& line) {
-    components::LineEdit::setText(line);
-    showLine(line);
-}
-
 void TEdit::showLine(std::string_view line) {
     if (isVisible()) QLineEdit::setText(widgets::displayText(line, encoding()));
 }

@@ -10,15 +10,13 @@
 
 namespace widgets {
 
-class TEdit : public QLineEdit, public components::LineEdit {
+class TEdit : public QLineEdit, public components::ShownLineEdit<TEdit> {
     Q_OBJECT
 public:
     explicit TEdit(QWidget* parent = nullptr);
 
-    // Puts a line into the editor, as components::LineEdit::setText, and
-    // shows it if the editor is on screen.
-    void setText(std::string_view line);
-    void setText(const orbelin::ListedLine& line);
+    // Puts a line into the editor and shows it if the editor is on screen.
+    using components::ShownLineEdit<TEdit>::setText;
     using components::LineEdit::text;
 
 protected:
@@ -27,6 +25,7 @@ protected:
     void publishCut(std::string_view piece) const override;
 
 private:
+    friend class components::ShownLineEdit<TEdit>;
     void showLine(std::string_view line);
 };
 

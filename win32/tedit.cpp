@@ -22,16 +22,6 @@ void TEdit::created() {
     SetWindowSubclass(handle(), &TEdit::subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
-void TEdit::setText(std::string_view line) {
-    components::LineEdit::setText(line);
-    showLine(line);
-}
-
-void TEdit::setText(const orbelin::ListedLine& line) {
-    components::LineEdit::setText(line);
-    showLine(line);
-}
-
 void TEdit::showLine(std::string_view line) {
     // Hidden, as it is kept, it needs no decoded copy of every line. Whether
     // it is shown is our own note, as in the list (TCoolListBox::linesChanged):

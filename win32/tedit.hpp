@@ -9,15 +9,13 @@
 
 namespace widgets {
 
-class TEdit : public TControl, public components::LineEdit {
+class TEdit : public TControl, public components::ShownLineEdit<TEdit> {
 public:
     explicit TEdit(ComponentOwner* owner);
     ~TEdit() override;
 
-    // Puts a line into the editor, as components::LineEdit::setText, and
-    // shows it if the editor is on screen.
-    void setText(std::string_view line);
-    void setText(const orbelin::ListedLine& line);
+    // Puts a line into the editor and shows it if the editor is on screen.
+    using components::ShownLineEdit<TEdit>::setText;
     void setVisible(bool visible) override;
 
 protected:
@@ -26,6 +24,7 @@ protected:
     void publishCut(std::string_view piece) const override;
 
 private:
+    friend class components::ShownLineEdit<TEdit>;
     static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR data);
     void showLine(std::string_view line);

@@ -88,6 +88,24 @@ private slots:
         QCOMPARE(displayText({bytes.constData(), std::size_t(bytes.size())}, orbelin::TextEncoding(encoding)), shown);
     }
 
+    // The hidden editor takes lines without showing them; shown, it shows
+    // each line set, a list's line as well as a plain one.
+    void editShowsItsLineOnlyWhileShown() {
+        QWidget window;
+        auto* ed = new TEdit(&window);
+        window.show();
+        ed->setText(std::string_view("first"));
+        QCOMPARE(ed->QLineEdit::text(), QStringLiteral("first"));
+        orbelin::LineList list;
+        list.append("Bun\xC4\x83 seara");
+        ed->setText(list.line(0));
+        QCOMPARE(ed->QLineEdit::text(), QString::fromUtf8("Bun\xC4\x83 seara"));
+        ed->hide();
+        ed->setText(std::string_view("second"));
+        QCOMPARE(ed->QLineEdit::text(), QString::fromUtf8("Bun\xC4\x83 seara"));
+        QCOMPARE(ed->text(), std::string("second"));
+    }
+
     void findDialogHoldsItsMarkerAndFiresItsEvent() {
         TFindDialog f1;
         f1.setFindText(QStringLiteral("{"));

@@ -608,4 +608,8 @@ TEST_F(Widgets, EditShowsItsLineOnlyWhileShown) {
     edit->show();
     edit->setText("third");
     EXPECT_EQ(windowText(), L"third");
+    orbelin::LineList list;
+    list.append("fourth");
+    edit->setText(list.line(0));  // a list's line is shown as a plain one is
+    EXPECT_EQ(windowText(), L"fourth");
 }
