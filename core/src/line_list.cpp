@@ -5,7 +5,6 @@
 #include <new>
 #include <utility>
 
-#include "line_breaks.hpp"
 #include "orbelin/errors.hpp"
 
 namespace orbelin {
@@ -159,15 +158,48 @@ void LineList::appendRestSlow(const ListedLine& line, std::size_t cut) {
     pushSpan({line.data() + cut, line.size() - cut});
 }
 
+// The line breaks of a text, found with memchr: CR and LF are each searched
+// once over the text, the next of each kept until the lines pass it, so a
+// file of LF lines never looks for a CR twice. The text holds no NUL.
+class Breaks {
+public:
+    Breaks(const char* text, const char* end) noexcept : end_(end), cr_(find('\r', text)), lf_(find('\n', text)) {}
+
+    // The first CR or LF at or after `at`, or the end of the text.
+    const char* next(const char* at) noexcept {
+        if (cr_ < at) cr_ = find('\r', at);
+        if (lf_ < at) lf_ = find('\n', at);
+        return std::min(cr_, lf_);
+    }
+
+    // Past the line break at `at`, if any: CR LF, a lone CR or a lone LF.
+    const char* past(const char* at) const noexcept {
+        if (at < end_ && *at == '\r') ++at;
+        if (at < end_ && *at == '\n') ++at;
+        return at;
+    }
+
+private:
+    const char* find(char c, const char* from) const noexcept {
+        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end_ - from));
+        return hit ? static_cast<const char*>(hit) : end_;
+    }
+
+    const char* end_;
+    const char* cr_;
+    const char* lf_;
+};
+
 void LineList::splitText(const char* text, std::size_t size, const SharedText& owner) {
     const char* const end = text + size;
+    Breaks breaks(text, end);
     if (!empty() || size > kMostPiecesText) {
         becomeSpans();
         keepAlive(owner);
         for (const char* at = text; at < end;) {
-            const char* stop = nextLineBreak(at, end);
+            const char* stop = breaks.next(at);
             pushSpan({at, static_cast<std::size_t>(stop - at)});
-            at = pastLineBreak(stop, end);
+            at = breaks.past(stop);
         }
         return;
     }
@@ -179,10 +211,10 @@ void LineList::splitText(const char* text, std::size_t size, const SharedText& o
     // longer, and pages of room never used are never touched.
     growOrRefuse([&] { records.reserve(std::min(size / 16 + 1, limit_)); });
     for (const char* at = text; at < end;) {
-        const char* stop = nextLineBreak(at, end);
+        const char* stop = breaks.next(at);
         if (records.size() == records.capacity()) growRecords(records);
         records.push_back({static_cast<std::uint32_t>(at - text), static_cast<std::uint32_t>(stop - at)});
-        at = pastLineBreak(stop, end);
+        at = breaks.past(stop);
     }
     clear();
     pieces_ = std::move(pieces);

@@ -73,9 +73,8 @@ TEST(Splitting, KeepsLongLinesWhole) {
     EXPECT_EQ(list[2], longLine);
 }
 
-// Breaks are looked for many bytes at a time: each kind of break, at every
-// place in and across those steps, among bytes one bit away from CR and
-// LF, splits as a byte-by-byte reading does.
+// Each kind of break, after any number of bytes up to past 64, among bytes
+// one bit away from CR and LF, splits as a byte-by-byte reading does.
 TEST(Splitting, FindsEveryBreakWhereverItFallsInTheText) {
     struct Break {
         const char* name;
